@@ -1,0 +1,49 @@
+#pragma once
+
+#include "device/Framebuffer.h"
+#include "device/Geometry.h"
+#include "device/ScreenProfile.h"
+
+#include <optional>
+
+namespace trainer {
+
+// The graphics primitives of the emulated display, drawing attributes into the framebuffer.
+// Integer rasterisers, so every picture is repeatable to the pixel. Nothing is ever written
+// outside the screen or the viewport, whatever the coordinates.
+class Graphics {
+public:
+    Graphics(Framebuffer& screen, const ScreenProfile& profile);
+
+    void line(Point from, Point to, int colour);
+    void lineTo(Point to, int colour);
+    void fillBox(Point corner1, Point corner2, int colour);
+    void setPixel(Point at, int colour);
+    int pixel(Point at) const;
+    void circle(Point centre, float radius, int colour, std::optional<float> start,
+                std::optional<float> end, std::optional<float> aspect);
+    void paint(Point start, int colour, int border);
+    Image getImage(Point corner1, Point corner2) const;
+    void putImageXor(Point topLeft, const Image& image);
+
+    void setViewport(Point corner1, Point corner2, std::optional<int> fillColour);
+    void resetViewport();
+    bool hasViewport() const;
+    void clearViewport();  // the viewport if one is set, else the whole screen, to colour 0
+
+    Point lastPoint() const;
+    void reset();  // screen mode change: no viewport, last point at the centre
+
+private:
+    int drawable(int colour) const;  // colours the mode cannot show fall back to its top one
+    bool inside(int x, int y) const;
+    void plot(int x, int y, int colour);
+
+    Framebuffer& screen_;
+    const ScreenProfile& profile_;
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // clip rectangle, inclusive
+    bool viewport_ = false;
+    Point last_{};
+};
+
+} // namespace trainer

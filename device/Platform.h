@@ -1,0 +1,40 @@
+#pragma once
+
+#include "device/Framebuffer.h"
+#include "device/KeyEvent.h"
+#include "device/Pit.h"
+#include "device/ToneRecord.h"
+
+#include <optional>
+
+namespace trainer {
+
+// What the emulated PC needs from the machine it runs on. A backend (headless, scripted, SDL)
+// implements these few calls and nothing else; the device layer never sees how.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Monotonic program time since start-up, in PIT units.
+    virtual PitTime now() = 0;
+
+    // The next key press that has happened by now(), if any. Never waits.
+    virtual std::optional<KeyEvent> takeKeyEvent() = 0;
+
+    // Sleep until the deadline, or until a key press arrives, whichever is first.
+    virtual void sleepUntil(PitTime deadline) = 0;
+
+    // The screen has changed (or may have); show it.
+    virtual void present(const Framebuffer& screen) = 0;
+
+    // A tone has been put on the speaker's schedule (its start may lie in the future).
+    virtual void scheduleTone(const ToneRecord& tone) = 0;
+
+    // True once the user has asked the program to end (the window was closed).
+    virtual bool quitRequested() { return false; }
+};
+
+// Thrown by the device when the program ends (menu entry 5, or the window closed).
+struct ProgramEnded {};
+
+} // namespace trainer

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::fputs("signallo: the window backend is not built yet; use signalscript\n", stderr);
+    return 1;
+}

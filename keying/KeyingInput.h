@@ -1,0 +1,15 @@
+#pragma once
+
+namespace trainer {
+
+struct Trainer;
+
+enum class KeyingCaller { MeToYou, AmongYou };
+
+// Keying Morse on the keyboard into trainer.keyedCode, ended by Return and the review.
+class KeyingInput {
+public:
+    static void run(Trainer& trainer, KeyingCaller caller);
+};
+
+} // namespace trainer

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "device/DeviceLayer.h"
+#include "device/Geometry.h"
+#include "device/ScreenProfile.h"
+#include "messages/Message.h"
+#include "morse/MorseTable.h"
+#include "shell/TrainerSettings.h"
+
+#include <string>
+
+namespace trainer {
+
+// The program-wide records, owned by the edition's entry point and handed to every flow by
+// reference. Nothing of the program lives in globals, so many trainers can run in one process.
+struct Trainer {
+    explicit Trainer(DeviceLayer& device) : device(device), profile(device.profile()) {}
+
+    DeviceLayer& device;
+    const ScreenProfile& profile;
+    TrainerSettings settings;
+    MorseTable morseTable;
+    Image flagImage;
+    Message currentMessage;
+    std::string currentPhrase;
+    int scoutNumber = 1;
+    std::string keyedCode;
+
+    bool night() const { return profile.nightSignalling && settings.night(); }
+
+    // Text colours exist only where the edition has them; elsewhere every text keeps the
+    // colour the screen mode starts with.
+    void colour(int foreground) {
+        if (profile.textColours) {
+            device.setColor(foreground, 0);
+        }
+    }
+};
+
+} // namespace trainer

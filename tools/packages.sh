@@ -1,0 +1,20 @@
+# Debian packages the build, the programs and the tests need, and how to get them.
+RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev console-data googletest libgtest-dev libbenchmark-dev)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" xvfb xdotool x11-utils imagemagick)
+
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+}
