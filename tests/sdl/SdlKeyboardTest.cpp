@@ -20,8 +20,8 @@ struct Step {
 Step down(SDL_Scancode code, SDL_Keycode sym, Uint16 mod = 0) {
     return {code, sym, mod, nullptr};
 }
-Step text(const char* utf8) {
-    return {SDL_SCANCODE_UNKNOWN, 0, 0, utf8};
+Step text(const char* utf8, Uint16 mod = 0) {
+    return {SDL_SCANCODE_UNKNOWN, 0, mod, utf8};
 }
 
 SDL_KeyboardEvent keyEvent(SDL_Scancode code, SDL_Keycode sym, Uint16 mod) {
@@ -46,7 +46,7 @@ std::vector<std::string> run(const std::vector<Step>& steps) {
     PitTime at = 0;
     for (const Step& step : steps) {
         if (step.text) {
-            keyboard.textInput(step.text, at);
+            keyboard.textInput(step.text, step.mod, at);
         } else {
             keyboard.keyDown(keyEvent(step.code, step.sym, step.mod), at);
         }
@@ -85,7 +85,7 @@ TEST(SdlKeyboardTest, TypingKeysTakeTheirCharacterFromTextAndTheirCodeFromThePhy
         {"keypad 8 with Num Lock on",
          {down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), text("8")},
          {"56/72 num"}},
-        {"text without a key (input method)", {text("ab")}, {"97/0", "98/0"}},
+        {"text without a key (input method)", {text("ab", KMOD_CAPS)}, {"97/0 caps", "98/0 caps"}},
         {"held key repeating",
          {down(SDL_SCANCODE_A, 'a'), text("a"), down(SDL_SCANCODE_A, 'a'), text("a")},
          {"97/30", "97/30"}},
@@ -149,10 +149,10 @@ TEST(SdlKeyboardTest, TextComingTooLateIsNoLongerPairedWithItsKey) {
     SdlKeyboard keyboard;
     keyboard.keyDown(keyEvent(SDL_SCANCODE_R, 'r', 0), 0);
     keyboard.expire(SdlKeyboard::TextWait / 2);
-    keyboard.textInput("r", SdlKeyboard::TextWait / 2);
+    keyboard.textInput("r", 0, SdlKeyboard::TextWait / 2);
     keyboard.keyDown(keyEvent(SDL_SCANCODE_R, 'r', 0), SdlKeyboard::TextWait);
     keyboard.expire(3 * SdlKeyboard::TextWait);
-    keyboard.textInput("r", 3 * SdlKeyboard::TextWait);
+    keyboard.textInput("r", 0, 3 * SdlKeyboard::TextWait);
     auto first = keyboard.take();
     auto second = keyboard.take();
     ASSERT_TRUE(first && second);
