@@ -26,15 +26,15 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The edition without capitals folding counts only lines that hold the word in capitals.
-bool listingLineCounts(std::string line, Edition edition) {
+} // namespace
+
+// The edition with 40 columns does not fold small letters: only the word in capitals counts.
+bool MessageStore::listingLineCounts(std::string line, Edition edition) {
     if (edition == Edition::Hi) {
         std::transform(line.begin(), line.end(), line.begin(), upperAsciiLetter);
     }
     return line.find(MessageWord) != std::string::npos;
 }
-
-} // namespace
 
 MessageStore::MessageStore(DeviceLayer& device, Edition edition)
     : device_(device), edition_(edition) {}

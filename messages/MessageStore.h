@@ -20,6 +20,9 @@ class MessageStore {
     bool writeMessage(int number, const Message& message);
     bool deleteFile(int number);
 
+    // Whether a line of the directory listing counts as a message.
+    static bool listingLineCounts(std::string line, Edition edition);
+
   private:
     std::string existingName(int number) const;
 
