@@ -117,8 +117,8 @@ TEST(TypedEntryTest, BackspaceAcrossARowEndAndExtendedKeysIgnored) {
     m.type(std::string(39, 'a')); // with the prompt the row is full
     m.press('\b');
     m.press('b');
-    m.pressExtended(ScanCode::Left);
-    m.pressExtended(ScanCode::F1);
+    m.pressNamed("Left");
+    m.pressNamed("F1");
     m.type("cd");
     m.press('\b');
     m.press('\b');

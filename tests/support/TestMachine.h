@@ -65,13 +65,35 @@ class TestMachine {
     // Shift and Caps Lock as the keyboard does: press('R', {.capsLock = true}) is R typed with
     // Caps Lock on and no Shift.
     void press(char character, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
-        KeyEvent key = keyEventFor(static_cast<std::uint8_t>(character));
-        bool letter = std::isalpha(static_cast<unsigned char>(character)) != 0 &&
-                      static_cast<unsigned char>(character) < 128;
-        key.shift =
-            letter ? (key.shift != locks.capsLock) || locks.shift : key.shift || locks.shift;
+        KeyEvent key;
+        key.character = static_cast<std::uint8_t>(character);
+        if (auto found = keyTyping(key.character)) {
+            key.scanCode = found->key->scanCode;
+            key.shift = isLetterKey(*found->key) ? found->shift != locks.capsLock || locks.shift
+                                                 : found->shift || locks.shift;
+        } else {
+            key.shift = locks.shift; // a character of no key of its own: scan code 0
+        }
         apply(key, locks);
         platform.pressKey(key, at);
+    }
+
+    // A named key ("F1", "Esc", "Left" ...; see PcKeyboard) as the keyboard reports it.
+    void pressNamed(std::string_view name, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
+        const KeyCap* cap = keyNamed(name);
+        if (cap == nullptr) {
+            throw std::invalid_argument("no key named " + std::string(name));
+        }
+        if (isExtendedKey(*cap)) {
+            pressExtended(cap->scanCode, locks, at);
+        } else {
+            KeyEvent key;
+            key.scanCode = cap->scanCode;
+            key.character = locks.shift ? cap->shifted : cap->character;
+            key.shift = locks.shift;
+            apply(key, locks);
+            platform.pressKey(key, at);
+        }
     }
 
     // An extended key (F1, arrows ...) by its scan code.
