@@ -39,7 +39,7 @@ struct Keying {
 TEST(KeyingInputTest, KeyedCodeFromSignsGapsAndReturn) {
     struct Case {
         const char* name;
-        std::vector<std::pair<double, char>> keys;  // seconds after the previous key, key
+        std::vector<std::pair<double, char>> keys; // seconds after the previous key, key
         const char* keyedCode;
     } cases[] = {
         {"Return at once", {{0, '\r'}}, "/"},
@@ -67,13 +67,13 @@ TEST(KeyingInputTest, EgaDayScreenEchoAndMeToYouTones) {
         EXPECT_EQ(k.s.row(34), "Velocita': 6 (da 1 a 9 per variare)");
         EXPECT_EQ(k.s.colourAt(34, 1), 3);
         EXPECT_EQ(k.s.colourAt(34, 12), 13);
-        EXPECT_EQ(k.s.colourAt(34, 18), 2);  // 1
-        EXPECT_EQ(k.s.colourAt(34, 22), 2);  // 9
+        EXPECT_EQ(k.s.colourAt(34, 18), 2); // 1
+        EXPECT_EQ(k.s.colourAt(34, 22), 2); // 9
         EXPECT_EQ(k.s.colourAt(34, 24), 3);
         EXPECT_EQ(k.s.row(28), "Batti '.' oppure '-' ('Return'  termina, 'Esc' ricomincia, 'p' "
                                "pausa)");
-        EXPECT_EQ(k.s.colourAt(28, 8), 2);   // .
-        EXPECT_EQ(k.s.colourAt(28, 25), 2);  // Return
+        EXPECT_EQ(k.s.colourAt(28, 8), 2);  // .
+        EXPECT_EQ(k.s.colourAt(28, 25), 2); // Return
         EXPECT_EQ(k.s.row(29), ".-/") << "the echo starts under the legend";
     });
     k.s.press(returnKey()).until("Vuoi sapere").type("n");
@@ -113,9 +113,8 @@ TEST(KeyingInputTest, RefusedKeysBeepThreeTimesWhateverTheSound) {
 
 TEST(KeyingInputTest, PauseWaitsForAKeyAndAddsNoSeparator) {
     Keying k;
-    k.s.wait(0.1).type(".p").wait(0.5).then([&] {
-        EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare...");
-    });
+    k.s.wait(0.1).type(".p").wait(0.5).then(
+        [&] { EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare..."); });
     k.s.wait(10).type("x").wait(0.1).then([&] {
         EXPECT_EQ(k.s.row(40), "") << "45 blanks over the message";
         EXPECT_EQ(k.s.device.cursorRow(), 29);
@@ -197,9 +196,8 @@ TEST(KeyingInputTest, NightScreenNoEchoTranscriptionOffF1Off) {
         EXPECT_FALSE(k.s.screenHas("Batti '.'"));
         EXPECT_EQ(k.s.device.textWindowTop(), 1);
     });
-    k.s.type(".p").wait(8).then([&] {
-        EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare...");
-    });
+    k.s.type(".p").wait(8).then(
+        [&] { EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare..."); });
     k.s.type("x").wait(0.5).then([&] { EXPECT_EQ(k.s.row(40), "") << "the p line goes too"; });
     k.s.press(f1Key()).type("-").wait(20).then([&] {
         EXPECT_FALSE(k.s.screenHas("Batti un tasto per continuare..."));
@@ -230,9 +228,8 @@ TEST(KeyingInputTest, CgaScreenLegendOnTwoRowsAndPauseOnRow23) {
         EXPECT_EQ(k.s.row(23), "");
         EXPECT_EQ(k.s.device.cursorRow(), 19);
     });
-    k.s.type("5").wait(0.1).then([&] {
-        EXPECT_EQ(k.s.row(20), "Velocita': 5 (da 1 a 9 per variare);");
-    });
+    k.s.type("5").wait(0.1).then(
+        [&] { EXPECT_EQ(k.s.row(20), "Velocita': 5 (da 1 a 9 per variare);"); });
     k.s.press(returnKey()).until("Vuoi sapere").type("n");
     EXPECT_EQ(k.run(), End::FlowReturned);
 }

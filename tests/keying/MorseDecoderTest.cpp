@@ -27,7 +27,7 @@ TEST(MorseDecoderTest, DecodedTextAndItsColours) {
         const char* name;
         const char* keyedCode;
         std::string shown;
-        std::string colours;  // of each shown cell
+        std::string colours; // of each shown cell
     } cases[] = {
         {"nine signs are one code, not in the table", "...---.../", "...---...", "222222222"},
         {"the same with slashes", ".../---/.../", "sos", "222"},

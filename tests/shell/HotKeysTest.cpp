@@ -17,7 +17,9 @@ const std::string CardFirstRow =
 const std::string CardLastRow = "5 .....    6 -....    7 --...    8 ---..    9 ----.";
 const std::string CardPrompt = "Batti un tasto per continuare...";
 
-bool cardShown(FlowSession& s) { return s.row(36) == CardFirstRow && s.row(42) == CardPrompt; }
+bool cardShown(FlowSession& s) {
+    return s.row(36) == CardFirstRow && s.row(42) == CardPrompt;
+}
 
 TEST(AlphabetCardTest, EgaCardInItsCellsAndColoursOverTheMenu) {
     FlowSession s(Edition::Hi);
@@ -145,7 +147,7 @@ TEST(HotKeysTest, TrappedOnlyUnshiftedAndWithoutLocksExceptF1) {
     struct Case {
         const char* name;
         KeyEvent key;
-        std::string reaches;  // what the read gets first
+        std::string reaches; // what the read gets first
         bool restarts;
         bool ends;
         float speed;
