@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace trainer::flowtest {
@@ -121,6 +122,14 @@ void FlowSession::onSleep(PitTime deadline) {
         maxStackDepth_ = std::max(maxStackDepth_, static_cast<int>(stackBase_ - &here));
     }
     const PitTime now = platform.now();
+    if (now == lastSleepAt_ && ++sleepsWithoutTime_ > 1000000) {
+        ADD_FAILURE() << "the program sleeps without time going on\n" << screen();
+        throw ScriptDone{};
+    }
+    if (now != lastSleepAt_) {
+        lastSleepAt_ = now;
+        sleepsWithoutTime_ = 0;
+    }
     // Nothing happens before the deadline unless a key comes, so a step due before the
     // deadline may run now.
     const auto waitOver = [&] {
@@ -140,7 +149,9 @@ void FlowSession::onSleep(PitTime deadline) {
                 if (untilSince_ < 0) {
                     untilSince_ = now;
                 }
-                if (now - untilSince_ > secondsToPit(until->within)) {
+                const bool nothingComes =
+                    !platform.keysPending() && deadline - now > secondsToPit(until->within);
+                if (nothingComes || now - untilSince_ > secondsToPit(until->within)) {
                     ADD_FAILURE() << "never shown: \"" << until->text << "\"\n" << screen();
                     throw ScriptDone{};
                 }

@@ -9,6 +9,7 @@
 #include "shell/Trainer.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <variant>
@@ -51,6 +52,12 @@ class FlowSession {
     int stepsLeft() const { return static_cast<int>(steps_.size()); }
     int maxStackDepth() const { return maxStackDepth_; } // bytes between run() and a sleep
 
+    // A directory of its own, so that nothing a flow writes lands among the sources.
+    struct Directory {
+        Directory();
+        ~Directory();
+        std::filesystem::path path;
+    } directory;
     HeadlessPlatform platform;
     DeviceLayer device;
     Trainer trainer;
@@ -77,6 +84,8 @@ class FlowSession {
     std::deque<Step> steps_;
     PitTime notBefore_ = 0;
     PitTime untilSince_ = -1;
+    PitTime lastSleepAt_ = -1;
+    int sleepsWithoutTime_ = 0;
     const char* stackBase_ = nullptr;
     int maxStackDepth_ = 0;
 };
