@@ -83,7 +83,21 @@ KeyEvent withNumLock(KeyEvent key) {
     return key;
 }
 
-FlowSession::FlowSession(Edition edition) : device(profileOf(edition), platform), trainer(device) {
+FlowSession::Directory::Directory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "flows-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a test directory");
+    }
+    path = pattern;
+}
+
+FlowSession::Directory::~Directory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+FlowSession::FlowSession(Edition edition)
+    : device(profileOf(edition), platform, directory.path), trainer(device) {
     platform.onSleep = [this](PitTime deadline) { onSleep(deadline); };
 }
 
