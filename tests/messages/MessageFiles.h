@@ -11,7 +11,7 @@ namespace trainer::testing {
 
 // A fresh directory for one test's message files, removed afterwards.
 class TemporaryDirectory {
-public:
+  public:
     TemporaryDirectory() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
@@ -44,7 +44,7 @@ public:
         return result;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

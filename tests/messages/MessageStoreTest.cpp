@@ -16,15 +16,16 @@ using testing::fileBytes;
 using testing::TemporaryDirectory;
 
 class MessageStoreTest : public ::testing::Test {
-protected:
+  protected:
     MessageStore storeOf(Edition edition) {
-        devices_.push_back(std::make_unique<DeviceLayer>(profileOf(edition), platform_, dir.path()));
+        devices_.push_back(
+            std::make_unique<DeviceLayer>(profileOf(edition), platform_, dir.path()));
         return MessageStore(*devices_.back(), edition);
     }
 
     TemporaryDirectory dir;
 
-private:
+  private:
     HeadlessPlatform platform_;
     std::vector<std::unique_ptr<DeviceLayer>> devices_;
 };
