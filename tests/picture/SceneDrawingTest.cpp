@@ -53,9 +53,9 @@ class Canvas {
     }
 };
 
-class BothEditions : public ::testing::TestWithParam<Edition> {};
-INSTANTIATE_TEST_SUITE_P(Picture, BothEditions, ::testing::Values(Edition::Hi, Edition::Lo),
-                         [](const auto& info) {
+class PictureInBothEditions : public ::testing::TestWithParam<Edition> {};
+INSTANTIATE_TEST_SUITE_P(Picture, PictureInBothEditions,
+                         ::testing::Values(Edition::Hi, Edition::Lo), [](const auto& info) {
                              return info.param == Edition::Hi ? "EGA" : "CGA";
                          });
 
@@ -74,7 +74,7 @@ FlagShape flagShapeOf(Edition edition) {
     return {51, 50, {24, 1}, {0, 24}, {48, 24}, {24, 47}, 3, {98, 73}, {122, 74}};
 }
 
-TEST_P(BothEditions, PreparingTheFlagLeavesTheScreenBlackAndKeepsTheCheckeredFlag) {
+TEST_P(PictureInBothEditions, PreparingTheFlagLeavesTheScreenBlackAndKeepsTheCheckeredFlag) {
     Canvas c(GetParam());
     const FlagShape shape = flagShapeOf(GetParam());
     c.scene.prepareFlag();
@@ -113,7 +113,7 @@ TEST_P(BothEditions, PreparingTheFlagLeavesTheScreenBlackAndKeepsTheCheckeredFla
     EXPECT_NEAR(coloured, diamond, diamond / 10);
 }
 
-TEST_P(BothEditions, TheFlagPutOnBlackHangsFromItsTopCornerAndTwiceRemovesIt) {
+TEST_P(PictureInBothEditions, TheFlagPutOnBlackHangsFromItsTopCornerAndTwiceRemovesIt) {
     Canvas c(GetParam());
     const FlagShape shape = flagShapeOf(GetParam());
     c.scene.prepareFlag();
@@ -173,7 +173,7 @@ void expectFillsStayInsideTheirOutlines(Canvas& c, std::span<const Stroke> strok
     }
 }
 
-TEST_P(BothEditions, NoFillOfTheFlagOrTheSceneLeaks) {
+TEST_P(PictureInBothEditions, NoFillOfTheFlagOrTheSceneLeaks) {
     Canvas c(GetParam());
     expectFillsStayInsideTheirOutlines(c, c.layout.flagDrawing, true);
     c.graphics.clearViewport();
@@ -208,7 +208,7 @@ std::vector<Box> figureOf(Edition edition) {
             {5, 126, 290, 132}};
 }
 
-TEST_P(BothEditions, AfterTheSceneAndTheRestPoseNothingOutsideTheFigureIsColoured) {
+TEST_P(PictureInBothEditions, AfterTheSceneAndTheRestPoseNothingOutsideTheFigureIsColoured) {
     Canvas c(GetParam());
     c.startUp();
     const std::vector<Box> figure = figureOf(GetParam());
@@ -339,7 +339,7 @@ void lowerBoth(SceneDrawing<Graphics>& scene) {
     scene.drawArm(ArmSide::Right, ArmPose::Down);
 }
 
-TEST_P(BothEditions, DotsAndDashesLeaveThePictureExactlyAsItWas) {
+TEST_P(PictureInBothEditions, DotsAndDashesLeaveThePictureExactlyAsItWas) {
     Canvas c(GetParam());
     c.startUp();
     const std::vector<std::uint8_t> atRest = c.pixels();
@@ -357,7 +357,7 @@ TEST_P(BothEditions, DotsAndDashesLeaveThePictureExactlyAsItWas) {
     EXPECT_EQ(c.pixels(), atRest);
 }
 
-TEST_P(BothEditions, ADotNeverTouchesTheRightArm) {
+TEST_P(PictureInBothEditions, ADotNeverTouchesTheRightArm) {
     Canvas c(GetParam());
     c.startUp();
     const std::vector<std::uint8_t> atRest = c.pixels();
@@ -383,7 +383,7 @@ TEST_P(BothEditions, ADotNeverTouchesTheRightArm) {
     EXPECT_TRUE(rightHalfUnchanged());
 }
 
-TEST_P(BothEditions, ASignalLeftWithAnArmUpIsMendedByTheNextCompleteOne) {
+TEST_P(PictureInBothEditions, ASignalLeftWithAnArmUpIsMendedByTheNextCompleteOne) {
     const std::function<void(SceneDrawing<Graphics>&)> interrupted[] = {
         [](auto& s) { // a dot left while the arm was up
             s.eraseArm(ArmSide::Left, ArmPose::Down);
@@ -408,7 +408,7 @@ TEST_P(BothEditions, ASignalLeftWithAnArmUpIsMendedByTheNextCompleteOne) {
     }
 }
 
-TEST_P(BothEditions, TheRestPoseIsTheSameFromArmsUpArmsDownOrNoArms) {
+TEST_P(PictureInBothEditions, TheRestPoseIsTheSameFromArmsUpArmsDownOrNoArms) {
     Canvas c(GetParam());
     c.startUp();
     const std::vector<std::uint8_t> atRest = c.pixels();
@@ -428,7 +428,7 @@ TEST_P(BothEditions, TheRestPoseIsTheSameFromArmsUpArmsDownOrNoArms) {
     EXPECT_EQ(fresh.pixels(), atRest);
 }
 
-TEST_P(BothEditions, ErasingAnArmTakesOnlyWhatLiesBeyondItsSeparator) {
+TEST_P(PictureInBothEditions, ErasingAnArmTakesOnlyWhatLiesBeyondItsSeparator) {
     for (ArmSide side : {ArmSide::Left, ArmSide::Right}) {
         for (ArmPose pose : {ArmPose::Down, ArmPose::Up}) {
             Canvas c(GetParam());
