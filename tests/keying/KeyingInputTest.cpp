@@ -155,6 +155,17 @@ TEST(KeyingInputTest, DigitChangesSpeedAndTheRunningGapAtOnce) {
     EXPECT_EQ(k.s.trainer.keyedCode, ".//") << "the digit itself is never keyed";
 }
 
+TEST(KeyingInputTest, SpeedFigureRewrittenWithinOneClockStepOfTheDigit) {
+    Keying k;
+    double pressedAt = 0;
+    k.s.wait(0.7).then([&] { pressedAt = k.s.seconds(); }).type("3");
+    k.s.until("Velocita': 3").then([&] {
+        EXPECT_LE(k.s.seconds() - pressedAt, 65536.0 / 1193182 + 1e-9);
+    });
+    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    EXPECT_EQ(k.run(), End::FlowReturned);
+}
+
 TEST(KeyingInputTest, EscAndRAreOrdinaryKeysWhileKeying) {
     Keying k;
     k.s.type(".").press(escKey()).type("-r").press(returnKey()).until("Vuoi sapere").type("n");

@@ -1,5 +1,8 @@
 #include "shell/FlowSession.h"
 
+#include "keying/KeyingInput.h"
+#include "shell/HotKeys.h"
+
 #include <gtest/gtest.h>
 
 namespace trainer::flowtest {
@@ -107,6 +110,30 @@ TEST(AlphabetCardTest, CgaCardInTwoPagesOnRows21To25) {
     });
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
+}
+
+TEST(AlphabetCardTest, DigitPressedWhileTheCardShowsActsAfterItCloses) {
+    FlowSession s(Edition::Hi);
+    s.prepare();
+    HotKeys::enableTransmissionKeys(s.trainer);
+    s.device.enableHotKey(HotKeys::F1);
+    s.wait(0.1).press(f1Key()).until(CardPrompt).type("7").wait(1).then([&] {
+        EXPECT_EQ(s.trainer.settings.speed, 6);
+        EXPECT_TRUE(cardShown(s));
+        EXPECT_EQ(s.device.rowText(34).substr(10, 3), " 6 ");
+    });
+    s.type("q").wait(0.2).then([&] {
+        EXPECT_FALSE(s.screenHas(CardPrompt));
+        EXPECT_EQ(s.trainer.settings.speed, 7);
+        EXPECT_EQ(s.device.rowText(34).substr(10, 3), " 7 ");
+        EXPECT_EQ(s.device.cursorRow(), 29) << "back under the legend";
+    });
+    s.press(returnKey()).until("Vuoi sapere").type("n");
+    EXPECT_EQ(s.runFlow([&] { KeyingInput::run(s.trainer, KeyingCaller::MeToYou); }),
+              End::FlowReturned);
+    EXPECT_EQ(s.trainer.keyedCode.back(), '/');
+    EXPECT_EQ(s.trainer.keyedCode.find_first_not_of('/'), std::string::npos)
+        << "neither the card's key nor the digit was keyed";
 }
 
 } // namespace
