@@ -100,6 +100,7 @@ int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::s
                 return 0;
             }
             markKey(screen, ++keys);
+            platform.present(screen);
             dump(screen, dumpFile);
         }
         PitTime now = platform.now();
