@@ -213,7 +213,8 @@ TEST_F(MeToYouTest, EscByNightClearsAndDrawsTheSceneAgain) {
         runFromMenu("shot " + before.string() +
                     "\nkey 3\nuntil Suono\nkey Return\nkey Return\nkey Return\nkey n\n"
                     "until Trasmissione tra me e voi\nkey 1\nuntil (s/n)?\nkey n\n"
-                    "until Pronto a trasmettere\nkey Space\nwait 3\nshot " +
+                    "until Pronto a trasmettere\nkey Space\nwait 3\nkey F1\nwait 1\nscreen\n"
+                    "shot " +
                     dark.string() + "\nkey Esc\nuntil Trasmissione tra me e voi\nsettings\nshot " +
                     after.string() + "\n");
     const auto atRest = pictureOf(before), redrawn = pictureOf(after);
@@ -231,6 +232,7 @@ TEST_F(MeToYouTest, EscByNightClearsAndDrawsTheSceneAgain) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_NE(result.output.find("transcription=0"), std::string::npos);
+    EXPECT_FALSE(screenOf(result).shows("Batti un tasto")) << "F1 is off by night";
 }
 
 TEST_F(MeToYouTest, TenPhrasesAtSpeedOneRunQuicklyOnTheVirtualClock) {

@@ -156,7 +156,8 @@ TEST_F(PhraseSenderTest, AccentedLetterIsRejectedAfterTheLettersBeforeIt) {
 
 TEST_F(PhraseSenderTest, NightStatusNoTranscriptionAndTranscriptionForcedOff) {
     trainer.settings.dayNight = "n";
-    EXPECT_EQ(PhraseSender::send(trainer, "e t"), SendOutcome::Sent);
+    // The lamp covers the middle of the status rows, so the status is read before a signal.
+    EXPECT_EQ(PhraseSender::send(trainer, ""), SendOutcome::Sent);
     EXPECT_EQ(trainer.settings.transcription, "0");
     EXPECT_EQ(device.textWindowTop(), 1);
     EXPECT_EQ(device.textWindowBottom(), 43);
@@ -174,6 +175,11 @@ TEST_F(PhraseSenderTest, NightStatusNoTranscriptionAndTranscriptionForcedOff) {
     EXPECT_EQ(colours(35, 1, 9), "333.2.3.2");
     EXPECT_EQ(colours(38, 1, 12), "2.3333333333");
     EXPECT_EQ(colours(39, 1, 11), "222.3333333");
+
+    trainer.settings.transcription = "1";
+    EXPECT_EQ(PhraseSender::send(trainer, "e t"), SendOutcome::Sent);
+    EXPECT_EQ(trainer.settings.transcription, "0");
+    EXPECT_EQ(row(28), "");
     // A night dash is silent, a dot ends with its tone.
     EXPECT_EQ(signalsHeard(), ".");
 }
