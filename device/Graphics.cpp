@@ -219,6 +219,8 @@ std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, 
 
 } // namespace
 
+// An arc is the stretch of the whole ellipse's path between the pixels nearest its rounded end
+// points, both included, so that outlines meeting at those points leave no gap for a fill.
 void Graphics::drawArc(Point centre, double rx, double ry, double start, double end, int colour) {
     const std::vector<Point> path = ellipsePath(rx, ry);
     const std::size_t n = path.size();
@@ -239,7 +241,8 @@ void Graphics::circle(Point centre, float radius, int colour, std::optional<floa
     last_ = centre;
     ++screen_.generation;
     const double ratio = std::fabs(aspect.value_or(profile_.defaultAspect));
-    if (!(radius >= 0) || radius > LargestRadius) {
+    const bool badAngle = std::isnan(start.value_or(0)) || std::isnan(end.value_or(0));
+    if (!(radius >= 0) || radius > LargestRadius || std::isnan(ratio) || badAngle) {
         return;
     }
     // The given radius is the longer one: horizontal when the ellipse is wider than tall.
@@ -250,6 +253,7 @@ void Graphics::circle(Point centre, float radius, int colour, std::optional<floa
     } else {
         rx = static_cast<double>(radius) / ratio;
     }
+    // Whole-pixel radii, halves to even: the integer midpoint ellipse.
     drawArc(centre, std::nearbyint(rx), std::nearbyint(ry), start.value_or(0.0f),
             end.value_or(static_cast<float>(TwoPi)), drawable(colour));
 }
