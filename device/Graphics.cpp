@@ -198,20 +198,18 @@ namespace {
 std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, double angle) {
     const double px = std::nearbyint(rx * std::cos(angle));
     const double py = std::nearbyint(ry * std::sin(angle));
+    auto distance = [&](Point p) { return (p.x - px) * (p.x - px) + (p.y - py) * (p.y - py); };
+    auto turn = [&](Point p) {
+        const double own = std::atan2(p.y * std::max(rx, 1.0), p.x * std::max(ry, 1.0));
+        const double t = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
+        return std::min(t, TwoPi - t);
+    };
     std::size_t best = 0;
-    double bestDistance = 0;
-    double bestTurn = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const double ddx = path[i].x - px;
-        const double ddy = path[i].y - py;
-        const double distance = ddx * ddx + ddy * ddy;
-        const double own = std::atan2(path[i].y * std::max(rx, 1.0), path[i].x * std::max(ry, 1.0));
-        double turn = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
-        turn = std::min(turn, TwoPi - turn);
-        if (i == 0 || distance < bestDistance || (distance == bestDistance && turn < bestTurn)) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const double d = distance(path[i]);
+        const double b = distance(path[best]);
+        if (d < b || (d == b && turn(path[i]) < turn(path[best]))) {
             best = i;
-            bestDistance = distance;
-            bestTurn = turn;
         }
     }
     return best;
