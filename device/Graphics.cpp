@@ -73,11 +73,11 @@ int Graphics::drawable(int colour) const {
     return std::clamp(colour, 0, profile_.colourCount - 1);
 }
 
-bool Graphics::inside(int x, int y) const {
+bool Graphics::inside(std::int64_t x, std::int64_t y) const {
     return x >= left_ && x <= right_ && y >= top_ && y <= bottom_;
 }
 
-void Graphics::plot(int x, int y, int colour) {
+void Graphics::plot(std::int64_t x, std::int64_t y, int colour) {
     if (inside(x, y)) {
         screen_.pixels[static_cast<std::size_t>(y) * screen_.width + x] =
             static_cast<std::uint8_t>(colour);
@@ -155,8 +155,7 @@ void Graphics::line(Point from, Point to, int colour) {
         if (n < (xMajor ? top_ : left_) || n > (xMajor ? bottom_ : right_)) {
             continue;
         }
-        xMajor ? plot(static_cast<int>(m), static_cast<int>(n), colour)
-               : plot(static_cast<int>(n), static_cast<int>(m), colour);
+        xMajor ? plot(m, n, colour) : plot(n, m, colour);
     }
 }
 
@@ -231,7 +230,7 @@ void Graphics::drawArc(Point centre, double rx, double ry, double start, double 
     const std::size_t count = whole ? n : (last + n - first) % n + 1;
     for (std::size_t k = 0; k < count; ++k) {
         const Point& p = path[(first + k) % n];
-        plot(centre.x + p.x, centre.y - p.y, colour);
+        plot(std::int64_t{centre.x} + p.x, std::int64_t{centre.y} - p.y, colour);
     }
 }
 
@@ -316,18 +315,29 @@ void Graphics::paint(Point start, int colour, int border) {
     ++screen_.generation;
 }
 
+// Pixels beyond the screen read as black. A rectangle of more pixels than the screen could
+// ever hold is no picture at all and gives an empty image.
 Image Graphics::getImage(Point a, Point b) const {
+    const std::int64_t width = std::llabs(std::int64_t{b.x} - a.x) + 1;
+    const std::int64_t height = std::llabs(std::int64_t{b.y} - a.y) + 1;
+    Image image;
+    const std::int64_t most = std::int64_t{16} * screen_.width * screen_.height;
+    if (width > most || height > most || width * height > most) {
+        return image;
+    }
     const int x0 = std::min(a.x, b.x);
     const int y0 = std::min(a.y, b.y);
-    Image image;
-    image.width = std::abs(b.x - a.x) + 1;
-    image.height = std::abs(b.y - a.y) + 1;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const int value = pixel({x0 + x, y0 + y});
-            image.pixels[static_cast<std::size_t>(y) * image.width + x] =
-                static_cast<std::uint8_t>(value < 0 ? 0 : value);
+            const std::int64_t sx = std::int64_t{x0} + x;
+            const std::int64_t sy = std::int64_t{y0} + y;
+            if (sx >= 0 && sy >= 0 && sx < screen_.width && sy < screen_.height) {
+                image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+                    screen_.at(static_cast<int>(sx), static_cast<int>(sy));
+            }
         }
     }
     return image;

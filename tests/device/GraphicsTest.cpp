@@ -434,6 +434,11 @@ TEST(GraphicsImage, CapturingBeyondTheScreenReadsBlack) {
     EXPECT_EQ(image.pixels[4 * 10 + 4], 7);
     EXPECT_EQ(image.pixels[5 * 10 + 4], 0);
     EXPECT_EQ(image.pixels[4 * 10 + 5], 0);
+    const Image far = s.graphics.getImage({-1000, -1000}, {-991, -996});
+    EXPECT_EQ(far.width, 10);
+    EXPECT_EQ(far.height, 5);
+    EXPECT_TRUE(std::all_of(far.pixels.begin(), far.pixels.end(), [](auto p) { return p == 0; }));
+    EXPECT_TRUE(s.graphics.getImage({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}).pixels.empty());
 }
 
 } // namespace
