@@ -198,20 +198,18 @@ namespace {
 std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, double angle) {
     const double px = std::nearbyint(rx * std::cos(angle));
     const double py = std::nearbyint(ry * std::sin(angle));
+    auto distance = [&](Point p) { return (p.x - px) * (p.x - px) + (p.y - py) * (p.y - py); };
+    auto turn = [&](Point p) {
+        const double own = std::atan2(p.y * std::max(rx, 1.0), p.x * std::max(ry, 1.0));
+        const double t = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
+        return std::min(t, TwoPi - t);
+    };
     std::size_t best = 0;
-    double bestDistance = 0;
-    double bestTurn = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const double ddx = path[i].x - px;
-        const double ddy = path[i].y - py;
-        const double distance = ddx * ddx + ddy * ddy;
-        const double own = std::atan2(path[i].y * std::max(rx, 1.0), path[i].x * std::max(ry, 1.0));
-        double turn = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
-        turn = std::min(turn, TwoPi - turn);
-        if (i == 0 || distance < bestDistance || (distance == bestDistance && turn < bestTurn)) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const double d = distance(path[i]);
+        const double b = distance(path[best]);
+        if (d < b || (d == b && turn(path[i]) < turn(path[best]))) {
             best = i;
-            bestDistance = distance;
-            bestTurn = turn;
         }
     }
     return best;
@@ -219,6 +217,8 @@ std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, 
 
 } // namespace
 
+// An arc is the stretch of the whole ellipse's path between the pixels nearest its rounded end
+// points, both included, so that outlines meeting at those points leave no gap for a fill.
 void Graphics::drawArc(Point centre, double rx, double ry, double start, double end, int colour) {
     const std::vector<Point> path = ellipsePath(rx, ry);
     const std::size_t n = path.size();
@@ -239,7 +239,8 @@ void Graphics::circle(Point centre, float radius, int colour, std::optional<floa
     last_ = centre;
     ++screen_.generation;
     const double ratio = std::fabs(aspect.value_or(profile_.defaultAspect));
-    if (!(radius >= 0) || radius > LargestRadius) {
+    const bool badAngle = std::isnan(start.value_or(0)) || std::isnan(end.value_or(0));
+    if (!(radius >= 0) || radius > LargestRadius || std::isnan(ratio) || badAngle) {
         return;
     }
     // The given radius is the longer one: horizontal when the ellipse is wider than tall.
@@ -250,6 +251,7 @@ void Graphics::circle(Point centre, float radius, int colour, std::optional<floa
     } else {
         rx = static_cast<double>(radius) / ratio;
     }
+    // Whole-pixel radii, halves to even: the integer midpoint ellipse.
     drawArc(centre, std::nearbyint(rx), std::nearbyint(ry), start.value_or(0.0f),
             end.value_or(static_cast<float>(TwoPi)), drawable(colour));
 }

@@ -244,6 +244,8 @@ TEST(GraphicsEllipse, ZeroAndNegativeRadiiAndFarCentresAreHarmless) {
     EXPECT_EQ(s.at(50, 50), 3);
     s.graphics.circle({60, 60}, -5, 4, 1.0f, 2.0f, 0.5f);
     s.graphics.circle({60, 60}, std::nanf(""), 4, {}, {}, {});
+    s.graphics.circle({60, 60}, 10, 4, {}, {}, std::nanf(""));
+    s.graphics.circle({60, 60}, 10, 4, std::nanf(""), {}, 1.0f);
     s.graphics.circle({INT_MAX, INT_MIN}, 100, 4, {}, {}, {});
     s.graphics.circle({-1000, -1000}, 1e30f, 4, {}, {}, {});
     EXPECT_EQ(s.count(4), 0);
