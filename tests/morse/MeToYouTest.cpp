@@ -275,7 +275,9 @@ TEST_F(MeToYouTest, TenPhrasesAtSpeedOneRunQuicklyOnTheVirtualClock) {
     const std::string& last = result.output.substr(result.output.rfind("screen at "));
     const double programSeconds = std::stod(last.substr(10));
     EXPECT_GT(programSeconds, 20 * 60.0);
+#ifndef __SANITIZE_ADDRESS__ // the bar is for the plain build; sanitizers run several times slower
     EXPECT_LT(seconds, 2.0);
+#endif
     std::printf("10 phrases at speed 1: %.0f s of program time in %.3f s of wall time\n",
                 programSeconds, seconds);
 }
