@@ -52,7 +52,21 @@ std::string ScaledMatch::describe() const {
     return text;
 }
 
-ScaledMatch matchScaled(const Picture& window, const Picture& screen) {
+std::vector<bool> differences(const Picture& a, const Picture& b) {
+    std::vector<bool> differ(static_cast<std::size_t>(a.width) * a.height, true);
+    if (a.width != b.width || a.height != b.height) {
+        return differ;
+    }
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            differ[static_cast<std::size_t>(y) * a.width + x] = a.at(x, y) != b.at(x, y);
+        }
+    }
+    return differ;
+}
+
+ScaledMatch matchScaled(const Picture& window, const Picture& screen,
+                        const std::vector<bool>& ignore) {
     ScaledMatch match;
     ScreenRect box = letterbox(window.width, window.height);
     for (int y = 0; y < window.height; ++y) {
@@ -64,6 +78,9 @@ ScaledMatch matchScaled(const Picture& window, const Picture& screen) {
             }
             int sx = static_cast<int>((x - box.x + 0.5) * screen.width / box.w);
             int sy = static_cast<int>((y - box.y + 0.5) * screen.height / box.h);
+            if (!ignore.empty() && ignore[static_cast<std::size_t>(sy) * screen.width + sx]) {
+                continue;
+            }
             if (shown == screen.at(sx, sy)) {
                 ++match.exact;
                 continue;

@@ -37,6 +37,11 @@ struct ScaledMatch {
     std::string describe() const;
 };
 
-ScaledMatch matchScaled(const Picture& window, const Picture& screen);
+// Screen pixels marked in `ignore` (width * height, may be empty) are not judged: parts of the
+// screen that change with time.
+ScaledMatch matchScaled(const Picture& window, const Picture& screen,
+                        const std::vector<bool>& ignore = {});
+// The pixels in which two pictures of the same size differ.
+std::vector<bool> differences(const Picture& a, const Picture& b);
 
 } // namespace trainer::testing
