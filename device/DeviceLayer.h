@@ -25,7 +25,7 @@ namespace trainer {
 // Rows and columns count from 1. Every operation except the file operations is a step
 // boundary: it first lets due hot-key actions run (pollHotKeys).
 class DeviceLayer {
-public:
+  public:
     DeviceLayer(const ScreenProfile& profile, Platform& platform,
                 std::filesystem::path currentDirectory = ".");
     ~DeviceLayer();
@@ -36,7 +36,7 @@ public:
     Platform& platform();
 
     // --- Screen and text ---------------------------------------------------------------
-    void setScreenMode();  // blank screen, whole-screen text window, cursor at 1,1, initial colour
+    void setScreenMode(); // blank screen, whole-screen text window, cursor at 1,1, initial colour
     void setPalette(const std::array<std::uint8_t, 16>& egaCodes);
     static Rgb egaColour(std::uint8_t code);
 
@@ -47,9 +47,9 @@ public:
     int foregroundColour() const;
     void locate(std::optional<int> row, std::optional<int> column);
     int cursorRow() const;
-    int cursorColumn() const;
+    int cursorColumn() const; // a full row leaves it at the last column, pending
     void setTextWindow(int top, int bottom);
-    void setTextWindow();  // the whole screen
+    void setTextWindow(); // the whole screen
     int textWindowTop() const;
     int textWindowBottom() const;
     void clearTextWindow();
@@ -57,15 +57,15 @@ public:
 
     // Shadow of the text grid, for tests and the runner.
     const TextCell& cellAt(int row, int column) const;
-    std::string rowText(int row) const;  // code page 437, full width
+    std::string rowText(int row) const; // code page 437, full width
     const Framebuffer& framebuffer() const;
 
     // --- Graphics (pixel coordinates, clipped to the viewport and the screen) ------------
     void line(Point from, Point to, int colour);
-    void lineTo(Point to, int colour);  // from the last point used
+    void lineTo(Point to, int colour); // from the last point used
     void fillBox(Point corner1, Point corner2, int colour);
     void setPixel(Point at, int colour);
-    int pixel(Point at) const;  // -1 off screen
+    int pixel(Point at) const; // -1 off screen
     // Angles in radians counter-clockwise from +x; aspect = vertical / horizontal radius.
     void circle(Point centre, float radius, int colour, std::optional<float> start = {},
                 std::optional<float> end = {}, std::optional<float> aspect = {});
@@ -82,8 +82,8 @@ public:
     const std::vector<ToneRecord>& toneLog() const;
 
     // --- Keyboard ----------------------------------------------------------------------
-    std::string pollKey();  // "", one character, or "\0" + scan code; never waits
-    char readKey();         // waits, no echo; an extended key gives 0, the next read its scan code
+    std::string pollKey(); // "", one character, or "\0" + scan code; never waits
+    char readKey();        // waits, no echo; an extended key gives 0, the next read its scan code
     // Typed entry with echo and the quote and comma rules; refused entries get
     // "Redo from start" and are asked again.
     std::string readLine(std::string_view prompt, bool questionMark);
@@ -97,30 +97,40 @@ public:
     void pollHotKeys();
 
     // --- Clock ---------------------------------------------------------------------------
-    double clockSeconds();  // seconds with hundredths, in steps of one tick; never goes back
+    double clockSeconds(); // seconds with hundredths, in steps of one tick; never goes back
     PitTime now();
     void seedRandomFromClock();
-    float randomUnit();  // [0, 1)
+    float randomUnit(); // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
 
     // --- Files of the current directory and the listing command --------------------------
     void runCommand(std::string_view commandLine);
-    bool openForReading(std::string_view name);  // false when the file cannot be opened
+    bool openForReading(std::string_view name); // false when the file cannot be opened
     bool openForWriting(std::string_view name);
     bool atEndOfFile();
     std::string readTextLine();
     bool writeTextLine(std::string_view text);
-    bool closeFile();  // false when the data could not be written completely
+    bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
     bool deleteFile(std::string_view name);
     bool renameFile(std::string_view from, std::string_view to);
-    std::vector<std::string> directoryNames() const;  // names of the current directory
+    std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;
 
     [[noreturn]] void endProgram();
 
-private:
+    // True while the cursor waits at the end of a full row (see printText).
+    bool cursorPending() const;
+
+  private:
+    std::uint8_t waitForByte(); // the next key byte; waits without running hot-key actions
+    std::string typeEntry();
+    void refuseEntry();
+    void presentIfChanged();
+    void endIfQuitRequested();
+    void waitWithoutActions(PitTime deadline);
+
     struct State;
     std::unique_ptr<State> state_;
 };

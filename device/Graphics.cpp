@@ -1,11 +1,59 @@
-// Placeholder primitives until the rasterisers are built: pixels, boxes and the viewport work,
-// the rest fails loudly.
 #include "device/Graphics.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
 
 namespace trainer {
+
+namespace {
+
+constexpr double TwoPi = 2.0 * std::numbers::pi;
+
+// Radii beyond the old integer coordinate range draw nothing rather than build huge paths.
+constexpr double LargestRadius = 32767.0;
+
+double normalisedAngle(double angle) {
+    double a = std::fmod(angle, TwoPi);
+    return a < 0 ? a + TwoPi : a;
+}
+
+// The first quadrant of an ellipse, x and y up, from (0, b) round to (a, 0): one pixel per
+// step, horizontal or diagonal while the curve is flatter than 45 degrees, then vertical or
+// diagonal. Each choice tests the implicit function at the midpoint between the two
+// candidates, so the path keeps to the pixels nearest the true curve.
+std::vector<Point> quadrantFromTop(double a, double b) {
+    const double a2 = a * a;
+    const double b2 = b * b;
+    auto outside = [&](double x, double y) { return b2 * x * x + a2 * y * y - a2 * b2 >= 0; };
+
+    int x = 0;
+    int y = static_cast<int>(std::nearbyint(b));
+    std::vector<Point> quadrant{{x, y}};
+    while (y > 0 && b2 * (x + 1) < a2 * (y - 0.5)) {
+        if (outside(x + 1, y - 0.5)) {
+            --y;
+        }
+        ++x;
+        quadrant.push_back({x, y});
+    }
+    while (y > 0) {
+        if (!outside(x + 0.5, y - 1)) {
+            ++x;
+        }
+        --y;
+        quadrant.push_back({x, y});
+    }
+    const int rightmost = static_cast<int>(std::nearbyint(a));
+    while (x < rightmost) {
+        ++x;
+        quadrant.push_back({x, 0});
+    }
+    return quadrant;
+}
+
+} // namespace
 
 Graphics::Graphics(Framebuffer& screen, const ScreenProfile& profile)
     : screen_(screen), profile_(profile) {
@@ -49,26 +97,260 @@ int Graphics::pixel(Point at) const {
     return screen_.at(at.x, at.y);
 }
 
-void Graphics::fillBox(Point a, Point b, int colour) {
-    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            plot(x, y, drawable(colour));
+void Graphics::fillClipped(Point a, Point b, int colour) {
+    const int x0 = std::max(std::min(a.x, b.x), left_);
+    const int x1 = std::min(std::max(a.x, b.x), right_);
+    const int y0 = std::max(std::min(a.y, b.y), top_);
+    const int y1 = std::min(std::max(a.y, b.y), bottom_);
+    for (int y = y0; y <= y1; ++y) {
+        auto row = screen_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * screen_.width;
+        for (int x = x0; x <= x1; ++x) {
+            row[x] = static_cast<std::uint8_t>(colour);
         }
     }
-    last_ = b;
     ++screen_.generation;
 }
 
-void Graphics::line(Point, Point, int) { throw std::logic_error("line not built yet"); }
-void Graphics::lineTo(Point, int) { throw std::logic_error("line not built yet"); }
-void Graphics::circle(Point, float, int, std::optional<float>, std::optional<float>,
-                      std::optional<float>) {
-    throw std::logic_error("circle not built yet");
+void Graphics::fillBox(Point a, Point b, int colour) {
+    fillClipped(a, b, drawable(colour));
+    last_ = b;
 }
-void Graphics::paint(Point, int, int) { throw std::logic_error("paint not built yet"); }
-Image Graphics::getImage(Point, Point) const { throw std::logic_error("getImage not built yet"); }
-void Graphics::putImageXor(Point, const Image&) {
-    throw std::logic_error("putImageXor not built yet");
+
+// Bresenham's line in closed form: the k-th step along the longer axis moves the shorter one
+// by round(k * dMinor / dMajor), halves away from the start. Only the steps that fall inside
+// the clip rectangle are visited, so far-off end points cost nothing.
+void Graphics::line(Point from, Point to, int colour) {
+    colour = drawable(colour);
+    last_ = to;
+    ++screen_.generation;
+    const std::int64_t dx = std::int64_t{to.x} - from.x;
+    const std::int64_t dy = std::int64_t{to.y} - from.y;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const std::int64_t major = xMajor ? dx : dy;
+    const std::int64_t minor = xMajor ? dy : dx;
+    const std::int64_t steps = std::llabs(major);
+    const int majorStep = major < 0 ? -1 : 1;
+    const int minorStep = minor < 0 ? -1 : 1;
+    const std::int64_t start = xMajor ? from.x : from.y;
+    const std::int64_t lowClip = xMajor ? left_ : top_;
+    const std::int64_t highClip = xMajor ? right_ : bottom_;
+
+    // Steps whose major coordinate lies inside [lowClip, highClip].
+    std::int64_t first = 0;
+    std::int64_t last = steps;
+    if (majorStep > 0) {
+        first = std::max<std::int64_t>(first, lowClip - start);
+        last = std::min<std::int64_t>(last, highClip - start);
+    } else {
+        first = std::max<std::int64_t>(first, start - highClip);
+        last = std::min<std::int64_t>(last, start - lowClip);
+    }
+    for (std::int64_t k = first; k <= last; ++k) {
+        const __int128 offset =
+            steps == 0 ? 0
+                       : (2 * static_cast<__int128>(k) * std::llabs(minor) + steps) / (2 * steps);
+        const std::int64_t m = start + majorStep * k;
+        const std::int64_t n =
+            (xMajor ? from.y : from.x) + minorStep * static_cast<std::int64_t>(offset);
+        if (n < (xMajor ? top_ : left_) || n > (xMajor ? bottom_ : right_)) {
+            continue;
+        }
+        xMajor ? plot(static_cast<int>(m), static_cast<int>(n), colour)
+               : plot(static_cast<int>(n), static_cast<int>(m), colour);
+    }
+}
+
+void Graphics::lineTo(Point to, int colour) {
+    line(last_, to, colour);
+}
+
+std::vector<Point> Graphics::ellipsePath(double a, double b) {
+    const std::vector<Point> q = quadrantFromTop(a, b);
+    const std::size_t n = q.size();
+    std::vector<Point> path;
+    path.reserve(4 * n);
+    auto add = [&](int x, int y) {
+        if (path.empty() || path.back() != Point{x, y}) {
+            path.push_back({x, y});
+        }
+    };
+    for (std::size_t i = n; i-- > 0;) { // quadrant 1: from +x up to +y
+        add(q[i].x, q[i].y);
+    }
+    for (std::size_t i = 0; i < n; ++i) { // quadrant 2: from +y to -x
+        add(-q[i].x, q[i].y);
+    }
+    for (std::size_t i = n; i-- > 0;) { // quadrant 3: from -x to -y
+        add(-q[i].x, -q[i].y);
+    }
+    for (std::size_t i = 0; i < n; ++i) { // quadrant 4: from -y back to +x
+        add(q[i].x, -q[i].y);
+    }
+    while (path.size() > 1 && path.back() == path.front()) {
+        path.pop_back();
+    }
+    return path;
+}
+
+namespace {
+
+// The index of the path pixel nearest the rounded point of the ellipse at this angle; of
+// equally near pixels the one whose own angle is closest wins.
+std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, double angle) {
+    const double px = std::nearbyint(rx * std::cos(angle));
+    const double py = std::nearbyint(ry * std::sin(angle));
+    std::size_t best = 0;
+    double bestDistance = 0;
+    double bestTurn = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const double ddx = path[i].x - px;
+        const double ddy = path[i].y - py;
+        const double distance = ddx * ddx + ddy * ddy;
+        const double own = std::atan2(path[i].y * std::max(rx, 1.0), path[i].x * std::max(ry, 1.0));
+        double turn = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
+        turn = std::min(turn, TwoPi - turn);
+        if (i == 0 || distance < bestDistance || (distance == bestDistance && turn < bestTurn)) {
+            best = i;
+            bestDistance = distance;
+            bestTurn = turn;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+void Graphics::drawArc(Point centre, double rx, double ry, double start, double end, int colour) {
+    const std::vector<Point> path = ellipsePath(rx, ry);
+    const std::size_t n = path.size();
+    const std::size_t first = nearestOnPath(path, rx, ry, start);
+    const std::size_t last = nearestOnPath(path, rx, ry, end);
+    // Angles that name the same direction (0 and 2 pi, as single-precision values) draw all.
+    const double gap = std::fabs(normalisedAngle(start) - normalisedAngle(end));
+    const bool whole = std::min(gap, TwoPi - gap) < 1e-6;
+    const std::size_t count = whole ? n : (last + n - first) % n + 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Point& p = path[(first + k) % n];
+        plot(centre.x + p.x, centre.y - p.y, colour);
+    }
+}
+
+void Graphics::circle(Point centre, float radius, int colour, std::optional<float> start,
+                      std::optional<float> end, std::optional<float> aspect) {
+    last_ = centre;
+    ++screen_.generation;
+    const double ratio = std::fabs(aspect.value_or(profile_.defaultAspect));
+    if (!(radius >= 0) || radius > LargestRadius) {
+        return;
+    }
+    // The given radius is the longer one: horizontal when the ellipse is wider than tall.
+    double rx = radius;
+    double ry = radius;
+    if (ratio < 1) {
+        ry = static_cast<double>(radius) * ratio;
+    } else {
+        rx = static_cast<double>(radius) / ratio;
+    }
+    drawArc(centre, std::nearbyint(rx), std::nearbyint(ry), start.value_or(0.0f),
+            end.value_or(static_cast<float>(TwoPi)), drawable(colour));
+}
+
+// A 4-connected span fill. The visited stamps let a fill whose colour differs from its border
+// pass over pixels it has already painted without going round in circles.
+void Graphics::paint(Point start, int colour, int border) {
+    last_ = start;
+    colour = drawable(colour);
+    border = drawable(border);
+    if (!inside(start.x, start.y) || screen_.at(start.x, start.y) == border) {
+        return;
+    }
+    const std::size_t size = static_cast<std::size_t>(screen_.width) * screen_.height;
+    if (visited_.size() != size) {
+        visited_.assign(size, 0);
+        stamp_ = 0;
+    }
+    if (++stamp_ == 0) {
+        std::fill(visited_.begin(), visited_.end(), 0);
+        stamp_ = 1;
+    }
+    const int width = screen_.width;
+    auto open = [&](int x, int y) {
+        const std::size_t i = static_cast<std::size_t>(y) * width + x;
+        return visited_[i] != stamp_ && screen_.pixels[i] != border;
+    };
+
+    std::vector<Point> seeds{start};
+    while (!seeds.empty()) {
+        const Point seed = seeds.back();
+        seeds.pop_back();
+        if (!open(seed.x, seed.y)) {
+            continue;
+        }
+        int x0 = seed.x;
+        int x1 = seed.x;
+        while (x0 > left_ && open(x0 - 1, seed.y)) {
+            --x0;
+        }
+        while (x1 < right_ && open(x1 + 1, seed.y)) {
+            ++x1;
+        }
+        const std::size_t row = static_cast<std::size_t>(seed.y) * width;
+        for (int x = x0; x <= x1; ++x) {
+            visited_[row + x] = stamp_;
+            screen_.pixels[row + x] = static_cast<std::uint8_t>(colour);
+        }
+        for (int y : {seed.y - 1, seed.y + 1}) {
+            if (y < top_ || y > bottom_) {
+                continue;
+            }
+            bool inRun = false;
+            for (int x = x0; x <= x1; ++x) {
+                const bool o = open(x, y);
+                if (o && !inRun) {
+                    seeds.push_back({x, y});
+                }
+                inRun = o;
+            }
+        }
+    }
+    ++screen_.generation;
+}
+
+Image Graphics::getImage(Point a, Point b) const {
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    Image image;
+    image.width = std::abs(b.x - a.x) + 1;
+    image.height = std::abs(b.y - a.y) + 1;
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int value = pixel({x0 + x, y0 + y});
+            image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+                static_cast<std::uint8_t>(value < 0 ? 0 : value);
+        }
+    }
+    return image;
+}
+
+void Graphics::putImageXor(Point topLeft, const Image& image) {
+    const std::uint8_t mask = static_cast<std::uint8_t>(profile_.colourCount - 1);
+    for (int y = 0; y < image.height; ++y) {
+        const std::int64_t sy = std::int64_t{topLeft.y} + y;
+        if (sy < top_ || sy > bottom_) {
+            continue;
+        }
+        for (int x = 0; x < image.width; ++x) {
+            const std::int64_t sx = std::int64_t{topLeft.x} + x;
+            if (sx < left_ || sx > right_) {
+                continue;
+            }
+            std::uint8_t& target =
+                screen_.pixels[static_cast<std::size_t>(sy) * screen_.width + sx];
+            target ^= image.pixels[static_cast<std::size_t>(y) * image.width + x] & mask;
+        }
+    }
+    ++screen_.generation;
 }
 
 void Graphics::setViewport(Point a, Point b, std::optional<int> fillColour) {
@@ -78,7 +360,7 @@ void Graphics::setViewport(Point a, Point b, std::optional<int> fillColour) {
     bottom_ = std::min(screen_.height - 1, std::max(a.y, b.y));
     viewport_ = true;
     if (fillColour) {
-        fillBox({left_, top_}, {right_, bottom_}, *fillColour);
+        fillClipped({left_, top_}, {right_, bottom_}, drawable(*fillColour));
     }
 }
 
@@ -88,17 +370,16 @@ void Graphics::resetViewport() {
     last_ = keep;
 }
 
-bool Graphics::hasViewport() const { return viewport_; }
-
-void Graphics::clearViewport() {
-    for (int y = top_; y <= bottom_; ++y) {
-        for (int x = left_; x <= right_; ++x) {
-            plot(x, y, 0);
-        }
-    }
-    ++screen_.generation;
+bool Graphics::hasViewport() const {
+    return viewport_;
 }
 
-Point Graphics::lastPoint() const { return last_; }
+void Graphics::clearViewport() {
+    fillClipped({left_, top_}, {right_, bottom_}, 0);
+}
+
+Point Graphics::lastPoint() const {
+    return last_;
+}
 
 } // namespace trainer

@@ -4,7 +4,9 @@
 #include "device/Geometry.h"
 #include "device/ScreenProfile.h"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace trainer {
 
@@ -12,7 +14,7 @@ namespace trainer {
 // Integer rasterisers, so every picture is repeatable to the pixel. Nothing is ever written
 // outside the screen or the viewport, whatever the coordinates.
 class Graphics {
-public:
+  public:
     Graphics(Framebuffer& screen, const ScreenProfile& profile);
 
     void line(Point from, Point to, int colour);
@@ -29,21 +31,29 @@ public:
     void setViewport(Point corner1, Point corner2, std::optional<int> fillColour);
     void resetViewport();
     bool hasViewport() const;
-    void clearViewport();  // the viewport if one is set, else the whole screen, to colour 0
+    void clearViewport(); // the viewport if one is set, else the whole screen, to colour 0
 
     Point lastPoint() const;
-    void reset();  // screen mode change: no viewport, last point at the centre
+    void reset(); // screen mode change: no viewport, last point at the centre
 
-private:
-    int drawable(int colour) const;  // colours the mode cannot show fall back to its top one
+    // The pixels of a whole ellipse around (0,0), counter-clockwise from +x, y upwards:
+    // an 8-connected closed path. Exposed for tests of the rasteriser.
+    static std::vector<Point> ellipsePath(double horizontalRadius, double verticalRadius);
+
+  private:
+    int drawable(int colour) const; // colours the mode cannot show fall back to its top one
     bool inside(int x, int y) const;
     void plot(int x, int y, int colour);
+    void fillClipped(Point corner1, Point corner2, int colour);
+    void drawArc(Point centre, double rx, double ry, double start, double end, int colour);
 
     Framebuffer& screen_;
     const ScreenProfile& profile_;
-    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // clip rectangle, inclusive
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0; // clip rectangle, inclusive
     bool viewport_ = false;
     Point last_{};
+    std::vector<std::uint32_t> visited_; // paint's marks, one stamp per fill
+    std::uint32_t stamp_ = 0;
 };
 
 } // namespace trainer

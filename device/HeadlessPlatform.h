@@ -12,7 +12,7 @@ namespace trainer {
 // queued key, nothing shown and nothing sounded (tones are only recorded). Tests and the
 // scripted runner drive the program through it.
 class HeadlessPlatform : public Platform {
-public:
+  public:
     PitTime now() override;
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
@@ -25,20 +25,24 @@ public:
 
     // Called on every sleep before time moves, with the deadline the program sleeps to.
     // Tests and the runner act here (inject keys, look at the screen, stop the program by
-    // throwing). Without a hook, a sleep with no key queued and no deadline ahead of the
-    // idle limit throws HeadlessIdle.
+    // throwing). Without a hook, a sleep with no key queued that would take the program more
+    // than idleLimit past the moment its key queue ran dry throws HeadlessIdle.
     std::function<void(PitTime deadline)> onSleep;
     PitTime idleLimit = PitTime{1} << 62;
+
+    // Moves the clock forward by itself, as time passing outside the program.
+    void advance(PitTime by);
 
     const std::vector<ToneRecord>& scheduledTones() const { return tones_; }
     std::uint64_t presentCount() const { return presents_; }
 
-private:
+  private:
     struct QueuedKey {
         PitTime at;
         KeyEvent key;
     };
     PitTime now_ = 0;
+    PitTime idleSince_ = 0; // when the key queue last ran dry
     std::deque<QueuedKey> keys_;
     std::vector<ToneRecord> tones_;
     std::uint64_t presents_ = 0;

@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "device/sdl/WindowedEdition.h"
 
 int main() {
-    std::fputs("signallo: the window backend is not built yet; use signalscript\n", stderr);
-    return 1;
+    return trainer::runWindowed(trainer::Edition::Lo);
 }

@@ -1,8 +1,48 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "keying/AmongYouMode.h"
 
-#include <stdexcept>
+#include "device/DeviceLayer.h"
+#include "keying/KeyingInput.h"
+#include "shell/FlowJump.h"
+#include "shell/HotKeys.h"
+#include "shell/Trainer.h"
 
 namespace trainer {
-void AmongYouMode::run(Trainer&) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+// True for another pass; any key but s or n asks again on the next line.
+bool anotherPass(DeviceLayer& device) {
+    for (;;) {
+        device.printText("Ancora (s/n)?", true);
+        const char key = device.readKey();
+        if (key == 'n' || key == 'N') {
+            return false;
+        }
+        if (key == 's' || key == 'S') {
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+void AmongYouMode::run(Trainer& trainer) {
+    DeviceLayer& device = trainer.device;
+    do {
+        HotKeys::enableDigits(trainer);
+        for (int scout = 1; scout <= ScoutsPerPass; ++scout) {
+            trainer.scoutNumber = scout;
+            KeyingInput::run(trainer, KeyingCaller::AmongYou);
+        }
+        HotKeys::disableDigits(trainer);
+    } while (anotherPass(device));
+
+    // Keying by night has covered the picture and widened the text window.
+    if (trainer.night()) {
+        device.clearScreen();
+        jumpTo(EntryPoint::RedrawAndShow);
+    }
+    jumpTo(EntryPoint::MainMenu);
+}
+
 } // namespace trainer

@@ -1,9 +1,77 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "keying/MorseDecoder.h"
 
-#include <stdexcept>
+#include "device/DeviceLayer.h"
+#include "keying/KeyingLayout.h"
+#include "shell/Trainer.h"
 
 namespace trainer {
-void MorseDecoder::askAndReview(Trainer&, const std::string&) { throw std::logic_error("not built yet"); }
-void MorseDecoder::decodeCharacter(Trainer&, std::string&) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+// True when the scout wants the review. Any other key than s or n asks again in place.
+bool wantsReview(Trainer& trainer, const ReviewLayout& layout) {
+    DeviceLayer& device = trainer.device;
+    for (;;) {
+        device.printText("", true);
+        device.printText(layout.question, true);
+        const char key = device.readKey();
+        if (key == 's' || key == 'S') {
+            return true;
+        }
+        if (key == 'n' || key == 'N') {
+            return false;
+        }
+        device.locate(device.cursorRow() - 2, 1);
+    }
+}
+
+void review(Trainer& trainer, const ReviewLayout& layout, const std::string& keyedCode) {
+    DeviceLayer& device = trainer.device;
+    if (layout.blanksBeforeDecoding > 0) {
+        const int row = device.cursorRow();
+        device.locate(row, 1);
+        device.printSpaces(layout.blanksBeforeDecoding);
+        device.locate(row, 1);
+    }
+    trainer.colour(2);
+    std::string currentCode;
+    for (char sign : keyedCode) {
+        if (sign != '/') {
+            currentCode += sign;
+        } else if (currentCode.empty()) {
+            device.printText(" ", false);
+        } else {
+            MorseDecoder::decodeCharacter(trainer, currentCode);
+        }
+    }
+    printPieces(trainer, layout.closingPrompt);
+    device.printSpaces(10);
+    device.readKey();
+}
+
+} // namespace
+
+void MorseDecoder::askAndReview(Trainer& trainer, const std::string& keyedCode) {
+    const ReviewLayout& layout = keyingLayout(trainer.profile.edition).review;
+    if (wantsReview(trainer, layout)) {
+        review(trainer, layout, keyedCode);
+    }
+    trainer.device.clearTextWindow();
+}
+
+// A code the table does not hold is shown as keyed, so the scout sees where it went wrong.
+// The colour is left at 3 after it, as the decoded characters that follow show.
+void MorseDecoder::decodeCharacter(Trainer& trainer, std::string& currentCode) {
+    const int index = trainer.morseTable.indexOfCode(currentCode);
+    if (index != 0) {
+        currentCode.clear();
+        trainer.device.printText(std::string(1, trainer.morseTable.characterAt(index)), false);
+        return;
+    }
+    trainer.colour(2);
+    trainer.device.printText(currentCode, false);
+    trainer.colour(3);
+    currentCode.clear();
+}
+
 } // namespace trainer

@@ -1,12 +1,257 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "messages/MessageEditor.h"
 
-#include <stdexcept>
+#include "messages/EditorLayout.h"
+#include "messages/MessageStore.h"
+#include "messages/OneKeyAnswer.h"
+#include "shell/FlowJump.h"
+#include "shell/Trainer.h"
 
 namespace trainer {
-void MessageEditor::run(Trainer&) { throw std::logic_error("not built yet"); }
-void MessageEditor::addMessage(Trainer&) { throw std::logic_error("not built yet"); }
-void MessageEditor::modifyMessage(Trainer&) { throw std::logic_error("not built yet"); }
-void MessageEditor::showMessage(Trainer&) { throw std::logic_error("not built yet"); }
-void MessageEditor::deleteMessage(Trainer&) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+// What every action of one visit to the message menu shares: M is counted when the menu is
+// shown and holds until it is shown again.
+struct Session {
+    Trainer& trainer;
+    DeviceLayer& device;
+    const EditorLayout& layout;
+    MessageStore store;
+    int count;
+
+    explicit Session(Trainer& t)
+        : trainer(t), device(t.device), layout(editorLayoutOf(t.profile.edition)),
+          store(t.device, t.profile.edition), count(store.count()) {}
+};
+
+void printMenu(Session& s) {
+    for (std::size_t i = 0; i < EditorMenuNames.size(); ++i) {
+        s.device.printText(s.layout.menuNumbers[i], false);
+        s.trainer.colour(13);
+        s.device.printText(EditorMenuNames[i], true);
+        s.trainer.colour(3);
+    }
+}
+
+char waitForMenuChoice(DeviceLayer& device) {
+    for (;;) {
+        const std::string key = device.pollKey();
+        if (key.size() == 1 && key[0] >= '1' && key[0] <= '5') {
+            return key[0];
+        }
+        device.idle();
+    }
+}
+
+void printNumberedPhrase(Session& s, std::size_t index, const std::string& phrase) {
+    s.trainer.colour(2);
+    s.device.printNumber(static_cast<float>(index), false);
+    s.trainer.colour(3);
+    s.device.printText(phrase, true);
+}
+
+// Every phrase is listed, also of a message made elsewhere with more than ten.
+void showNumberedMessage(Session& s, int number, const Message& message) {
+    s.device.clearTextWindow();
+    s.trainer.colour(3);
+    s.device.printText(MessageHeading, false);
+    s.trainer.colour(2);
+    s.device.printNumber(static_cast<float>(number), true);
+    s.trainer.colour(3);
+    for (std::size_t i = 0; i < message.phrases.size(); ++i) {
+        printNumberedPhrase(s, i + 1, message.phrases[i]);
+    }
+}
+
+void promptAt(Session& s, int row, const char* text) {
+    s.device.locate(row, 1);
+    s.device.printText(text, false);
+}
+
+// With no message at all nothing could be chosen, so 0 leads back to the message menu.
+enum class Choice { Message, Back };
+
+Choice askExistingMessage(Session& s, const CountQuestion& question, int& number) {
+    for (;;) {
+        s.device.clearTextWindow();
+        const float answer = askWithCount(s.trainer, question, s.count);
+        if (s.count == 0 && answer == 0) {
+            return Choice::Back;
+        }
+        if (isMessageNumber(answer, 1, s.count)) {
+            number = static_cast<int>(answer);
+            return Choice::Message;
+        }
+    }
+}
+
+void addMessage(Session& s) {
+    s.device.clearTextWindow();
+    s.device.printText(AddHeading, false);
+    s.device.printNumber(static_cast<float>(s.count + 1), false);
+    s.device.printText(AddInstructions, true);
+    Message message;
+    for (int i = 1; i <= MaxPhrases; ++i) {
+        s.trainer.colour(2);
+        s.device.printNumber(static_cast<float>(i), false);
+        s.trainer.colour(3);
+        std::string phrase = s.device.readLine("", false);
+        if (phrase.empty()) {
+            break;
+        }
+        message.phrases.push_back(std::move(phrase));
+    }
+    s.store.writeMessage(s.count + 1, message);
+}
+
+void modifyMessage(Session& s) {
+    for (;;) {
+        int number = 0;
+        if (askExistingMessage(s, s.layout.modifyQuestion, number) == Choice::Back) {
+            return;
+        }
+        Message message = s.store.readMessage(number);
+        showNumberedMessage(s, number, message);
+        promptAt(s, s.trainer.profile.promptRow, s.layout.phraseQuestion);
+        const std::size_t phrase = static_cast<std::size_t>(readDigitKey(s.device));
+        s.device.clearTextWindow();
+        if (phrase > message.phrases.size()) {
+            continue;
+        }
+        if (phrase > 0) {
+            s.trainer.colour(2);
+            s.device.printText(message.phrases[phrase - 1], true);
+            s.trainer.colour(3);
+            s.device.printText(NewPhraseText, true);
+            message.phrases[phrase - 1] = s.device.readLine("", true);
+        }
+        s.store.writeMessage(number, message);
+        return;
+    }
+}
+
+void showMessage(Session& s) {
+    int number = 0;
+    if (askExistingMessage(s, s.layout.showQuestion, number) == Choice::Back) {
+        return;
+    }
+    showNumberedMessage(s, number, s.store.readMessage(number));
+    promptAt(s, s.layout.showPromptRow, ContinuePrompt);
+    waitForAnyKey(s.device);
+}
+
+bool confirmed(Session& s) {
+    for (;;) {
+        promptAt(s, s.trainer.profile.promptRow, ConfirmQuestion);
+        switch (readYesNo(s.device)) {
+        case YesNo::Yes:
+            return true;
+        case YesNo::No:
+            return false;
+        case YesNo::Other:
+            break;
+        }
+    }
+}
+
+// The last message takes the deleted one's number. It is written under its new number
+// before its old file goes, so a stop at any moment loses nothing.
+void removeMessage(Session& s, int number) {
+    if (number == s.count) {
+        s.store.deleteFile(number);
+        return;
+    }
+    const Message last = s.store.readMessage(s.count);
+    if (s.store.writeMessage(number, last)) {
+        s.store.deleteFile(s.count);
+    }
+}
+
+void reportDeletion(Session& s, int number) {
+    s.device.clearTextWindow();
+    s.trainer.colour(3);
+    s.device.printText(DeletedText, false);
+    s.trainer.colour(2);
+    s.device.printNumber(static_cast<float>(number), false);
+    s.trainer.colour(3);
+    s.device.printText(DeletedTail, true);
+    if (number < s.count) {
+        s.device.printText(MovedText, false);
+        s.trainer.colour(2);
+        s.device.printNumber(static_cast<float>(s.count), false);
+        s.trainer.colour(3);
+        s.device.printText(MovedMiddle, false);
+        s.trainer.colour(2);
+        s.device.printNumber(static_cast<float>(number), true);
+        s.trainer.colour(3);
+    }
+    promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
+    waitForAnyKey(s.device);
+}
+
+void deleteMessage(Session& s) {
+    float answer = 0;
+    do {
+        s.device.clearTextWindow();
+        answer = askWithCount(s.trainer, s.layout.deleteQuestion, s.count);
+    } while (!isMessageNumber(answer, 0, s.count));
+    const int number = static_cast<int>(answer);
+    if (number == 0) {
+        return;
+    }
+    showNumberedMessage(s, number, s.store.readMessage(number));
+    if (!confirmed(s)) {
+        return;
+    }
+    removeMessage(s, number);
+    reportDeletion(s, number);
+}
+
+} // namespace
+
+void MessageEditor::run(Trainer& trainer) {
+    for (;;) {
+        trainer.device.clearTextWindow();
+        trainer.colour(3);
+        Session session(trainer);
+        printMenu(session);
+        switch (waitForMenuChoice(trainer.device)) {
+        case '1':
+            trainer::addMessage(session);
+            break;
+        case '2':
+            trainer::modifyMessage(session);
+            break;
+        case '3':
+            trainer::showMessage(session);
+            break;
+        case '4':
+            trainer::deleteMessage(session);
+            break;
+        default:
+            jumpTo(EntryPoint::MainMenu);
+        }
+    }
+}
+
+void MessageEditor::addMessage(Trainer& trainer) {
+    Session session(trainer);
+    trainer::addMessage(session);
+}
+
+void MessageEditor::modifyMessage(Trainer& trainer) {
+    Session session(trainer);
+    trainer::modifyMessage(session);
+}
+
+void MessageEditor::showMessage(Trainer& trainer) {
+    Session session(trainer);
+    trainer::showMessage(session);
+}
+
+void MessageEditor::deleteMessage(Trainer& trainer) {
+    Session session(trainer);
+    trainer::deleteMessage(session);
+}
+
 } // namespace trainer

@@ -1,13 +1,108 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "messages/MessageStore.h"
 
-#include <stdexcept>
+#include "device/DeviceLayer.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace trainer {
-MessageStore::MessageStore(DeviceLayer& device, Edition edition) : device_(device), edition_(edition) {}
-int MessageStore::count() { throw std::logic_error("not built yet"); }
-std::string MessageStore::fileName(int) { throw std::logic_error("not built yet"); }
-Message MessageStore::readMessage(int) { throw std::logic_error("not built yet"); }
-bool MessageStore::writeMessage(int, const Message&) { throw std::logic_error("not built yet"); }
-bool MessageStore::deleteFile(int) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
+constexpr std::string_view ListingFile = "messdir";
+constexpr std::string_view MessageWord = "MESSAGGI";
+// The new contents of a message are written here first and then renamed over the old file,
+// so a stop in the middle never leaves a half-written message. The name is not a message's.
+constexpr std::string_view TemporaryFile = "messtemp.tmp";
+
+char upperAsciiLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return upperAsciiLetter(x) == upperAsciiLetter(y);
+           });
+}
+
+} // namespace
+
+// The edition with 40 columns does not fold small letters: only the word in capitals counts.
+bool MessageStore::listingLineCounts(std::string line, Edition edition) {
+    if (edition == Edition::Hi) {
+        std::transform(line.begin(), line.end(), line.begin(), upperAsciiLetter);
+    }
+    return line.find(MessageWord) != std::string::npos;
+}
+
+MessageStore::MessageStore(DeviceLayer& device, Edition edition)
+    : device_(device), edition_(edition) {}
+
+int MessageStore::count() {
+    device_.runCommand(ListingCommand);
+    int counter = 0;
+    if (!device_.openForReading(ListingFile)) {
+        return 0;
+    }
+    while (!device_.atEndOfFile()) {
+        if (listingLineCounts(device_.readTextLine(), edition_)) {
+            ++counter;
+        }
+    }
+    device_.closeFile();
+    return counter;
+}
+
+std::string MessageStore::fileName(int number) {
+    return "messaggi." + std::to_string(number);
+}
+
+// A message copied from a disk of another system may carry its name in capitals; it is the
+// same message and keeps its own name when it is rewritten.
+std::string MessageStore::existingName(int number) const {
+    const std::string wanted = fileName(number);
+    const std::vector<std::string> names = device_.directoryNames();
+    if (std::find(names.begin(), names.end(), wanted) != names.end()) {
+        return wanted;
+    }
+    const auto found = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+        return sameNameIgnoringCase(name, wanted);
+    });
+    return found != names.end() ? *found : wanted;
+}
+
+// A missing or unreadable file reads as a message without phrases.
+Message MessageStore::readMessage(int number) {
+    Message message;
+    if (!device_.openForReading(existingName(number))) {
+        return message;
+    }
+    while (!device_.atEndOfFile()) {
+        message.phrases.push_back(device_.readTextLine());
+    }
+    device_.closeFile();
+    return message;
+}
+
+bool MessageStore::writeMessage(int number, const Message& message) {
+    if (!device_.openForWriting(TemporaryFile)) {
+        return false;
+    }
+    bool written = true;
+    for (const std::string& phrase : message.phrases) {
+        written = device_.writeTextLine(phrase) && written;
+    }
+    written = device_.closeFile() && written;
+    if (!written) {
+        device_.deleteFile(TemporaryFile);
+        return false;
+    }
+    return device_.renameFile(TemporaryFile, existingName(number));
+}
+
+bool MessageStore::deleteFile(int number) {
+    return device_.deleteFile(existingName(number));
+}
+
 } // namespace trainer

@@ -11,7 +11,7 @@ class DeviceLayer;
 
 // The stored messages: one file "messaggi.<n>" per message in the current directory.
 class MessageStore {
-public:
+  public:
     MessageStore(DeviceLayer& device, Edition edition);
 
     int count();
@@ -20,7 +20,12 @@ public:
     bool writeMessage(int number, const Message& message);
     bool deleteFile(int number);
 
-private:
+    // Whether a line of the directory listing counts as a message.
+    static bool listingLineCounts(std::string line, Edition edition);
+
+  private:
+    std::string existingName(int number) const;
+
     DeviceLayer& device_;
     Edition edition_;
 };

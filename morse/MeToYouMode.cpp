@@ -1,8 +1,131 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "morse/MeToYouMode.h"
 
-#include <stdexcept>
+#include "keying/KeyingInput.h"
+#include "messages/MessageStore.h"
+#include "messages/OneKeyAnswer.h"
+#include "morse/MeToYouLayout.h"
+#include "morse/PhraseSender.h"
+#include "shell/FlowJump.h"
+#include "shell/HotKeys.h"
+#include "shell/Trainer.h"
+
+#include <algorithm>
 
 namespace trainer {
-void MeToYouMode::run(Trainer&) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+void printLines(DeviceLayer& device, std::span<const char* const> lines) {
+    for (const char* line : lines) {
+        device.printText(line, true);
+    }
+}
+
+void printWithBlanks(DeviceLayer& device, std::span<const TextAndBlanks> pieces) {
+    for (const TextAndBlanks& piece : pieces) {
+        device.printText(piece.text, false);
+        if (piece.blanks > 0) {
+            device.printSpaces(piece.blanks);
+        }
+    }
+}
+
+[[noreturn]] void endOfTransmission(Trainer& trainer, const MeToYouLayout& layout) {
+    trainer.device.locate(trainer.profile.statusRow, 1);
+    printWithBlanks(trainer.device, layout.endOfTransmission);
+    waitForAnyKey(trainer.device);
+    HotKeys::endTransmission(trainer);
+}
+
+[[noreturn]] void noMessage(Trainer& trainer, const MeToYouLayout& layout) {
+    trainer.device.locate(trainer.profile.windowTop, 1);
+    printLines(trainer.device, layout.noMessageLines);
+    endOfTransmission(trainer, layout);
+}
+
+int askNumber(Trainer& trainer, const MeToYouLayout& layout, int count) {
+    for (;;) {
+        const float number = askWithCount(trainer, layout.numberQuestion, count, true);
+        if (isMessageNumber(number, 1, count)) {
+            return static_cast<int>(number);
+        }
+    }
+}
+
+int drawNumber(Trainer& trainer, int count) {
+    trainer.device.seedRandomFromClock();
+    const int drawn = static_cast<int>(trainer.device.randomUnit() * static_cast<float>(count)) + 1;
+    return std::min(drawn, count); // a draw just under 1 can round up to the count itself
+}
+
+int chooseMessage(Trainer& trainer, const MeToYouLayout& layout, int count) {
+    for (;;) {
+        trainer.device.clearTextWindow();
+        trainer.device.printText(layout.choiceQuestion, true);
+        switch (readYesNo(trainer.device)) {
+        case YesNo::Yes:
+            return askNumber(trainer, layout, count);
+        case YesNo::No:
+            return drawNumber(trainer, count);
+        case YesNo::Other:
+            break;
+        }
+    }
+}
+
+[[noreturn]] void restartAfterRejection(Trainer& trainer) {
+    HotKeys::disableTransmissionKeys(trainer);
+    trainer.device.closeAllFiles();
+    jumpTo(EntryPoint::MeToYou);
+}
+
+// One phrase from its ready prompt to its answer. R leaves the sending (or a prompt) by
+// RestartPhrase; the loop then sends the phrase again from its beginning and goes on with
+// the end-of-phrase prompt and the answer, as after an ordinary sending.
+void transmitPhrase(Trainer& trainer, const MeToYouLayout& layout, const std::string& phrase) {
+    DeviceLayer& device = trainer.device;
+    trainer.currentPhrase = phrase;
+    HotKeys::enableTransmissionKeys(trainer);
+    bool restarted = false;
+    for (;;) {
+        try {
+            if (!restarted) {
+                printLines(device, layout.readyLines);
+                waitForAnyKey(device);
+            }
+            device.clearTextWindow();
+            if (PhraseSender::send(trainer, trainer.currentPhrase) == SendOutcome::Rejected) {
+                restartAfterRejection(trainer);
+            }
+            device.locate(trainer.profile.statusRow, 1);
+            printWithBlanks(device, layout.endOfPhrase);
+            waitForAnyKey(device);
+            device.clearTextWindow();
+            KeyingInput::run(trainer, KeyingCaller::MeToYou);
+            break;
+        } catch (const RestartPhrase&) {
+            restarted = true;
+        }
+    }
+    HotKeys::disableTransmissionKeys(trainer);
+}
+
+} // namespace
+
+void MeToYouMode::run(Trainer& trainer) {
+    const MeToYouLayout& layout = meToYouLayoutOf(trainer.profile.edition);
+    MessageStore store(trainer.device, trainer.profile.edition);
+    const int count = store.count();
+    if (count < 1) {
+        noMessage(trainer, layout);
+    }
+    const int number = chooseMessage(trainer, layout, count);
+    trainer.currentMessage = store.readMessage(number);
+    const Message message = trainer.currentMessage;
+    for (const std::string& phrase : message.phrases) {
+        transmitPhrase(trainer, layout, phrase);
+    }
+    endOfTransmission(trainer, layout);
+}
+
 } // namespace trainer

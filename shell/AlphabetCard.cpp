@@ -1,8 +1,55 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "shell/AlphabetCard.h"
 
-#include <stdexcept>
+#include "device/DeviceLayer.h"
+#include "shell/ShellLayout.h"
+#include "shell/Trainer.h"
+
+#include <algorithm>
+#include <string>
 
 namespace trainer {
-void AlphabetCard::show(Trainer&) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+void printEntry(Trainer& trainer, const CardLayout& card, int index) {
+    DeviceLayer& device = trainer.device;
+    const std::string& code = trainer.morseTable.codeAt(index);
+    trainer.colour(card.characterColour);
+    device.printText(std::string{trainer.morseTable.characterAt(index), ' '}, false);
+    trainer.colour(card.codeColour);
+    device.printText(code, false);
+    device.printSpaces(card.codeColumns - static_cast<int>(code.size()));
+}
+
+} // namespace
+
+// Shown over the lower rows of the text window, over whatever they hold, and cleared after.
+void AlphabetCard::show(Trainer& trainer) {
+    DeviceLayer& device = trainer.device;
+    const ScreenProfile& profile = trainer.profile;
+    const CardLayout& card = shellLayout(profile.edition).card;
+    const int row = device.cursorRow();
+    const int column = device.cursorColumn();
+
+    device.setTextWindow(profile.cardTop, profile.cardBottom);
+    for (int index = 1; index <= MorseTable::Size; ++index) {
+        printEntry(trainer, card, index);
+        if (std::ranges::find(card.lineEndAfter, index) != card.lineEndAfter.end()) {
+            device.printText("", true);
+        }
+        if (index == card.pageBreakAfter) {
+            device.printText(card.pagePrompt, false);
+            device.readKey();
+            device.printText("", true);
+        }
+    }
+    trainer.colour(card.codeColour);
+    device.printText(card.closePrompt, false);
+    device.readKey();
+    device.clearTextWindow();
+    device.setTextWindow(profile.windowTop, profile.windowBottom);
+    device.locate(row, column);
+    trainer.colour(3);
+}
+
 } // namespace trainer

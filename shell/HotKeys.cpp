@@ -1,17 +1,122 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "shell/HotKeys.h"
 
-#include <stdexcept>
+#include "device/DeviceLayer.h"
+#include "shell/AlphabetCard.h"
+#include "shell/FlowJump.h"
+#include "shell/ShellLayout.h"
+#include "shell/Trainer.h"
+
+#include <array>
 
 namespace trainer {
-int HotKeys::digitKey(int) { throw std::logic_error("not built yet"); }
-void HotKeys::define(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::enableDigits(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::disableDigits(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::enableTransmissionKeys(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::disableTransmissionKeys(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::speedKey(Trainer&, int) { throw std::logic_error("not built yet"); }
-void HotKeys::showSpeed(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::endTransmission(Trainer&) { throw std::logic_error("not built yet"); }
-void HotKeys::restartPhrase(Trainer&) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+struct HotKeyDefinition {
+    int number;
+    std::uint8_t scanCode;
+    HotKeyStates counts;
+};
+
+// F1 counts in every shift and lock state; the others only unshifted, so that r with Caps
+// Lock on and the digits with Num Lock on stay ordinary keys.
+constexpr auto Definitions = std::to_array<HotKeyDefinition>({
+    {HotKeys::F1, 59, HotKeyStates::Any},
+    {HotKeys::Digit9, 10, HotKeyStates::Unshifted},
+    {HotKeys::Esc, 1, HotKeyStates::Unshifted},
+    {HotKeys::R, 19, HotKeyStates::Unshifted},
+    {18, 2, HotKeyStates::Unshifted},
+    {19, 3, HotKeyStates::Unshifted},
+    {20, 4, HotKeyStates::Unshifted},
+    {21, 5, HotKeyStates::Unshifted},
+    {22, 6, HotKeyStates::Unshifted},
+    {23, 7, HotKeyStates::Unshifted},
+    {24, 8, HotKeyStates::Unshifted},
+    {25, 9, HotKeyStates::Unshifted},
+});
+
+void forEachDigit(Trainer& trainer, void (DeviceLayer::*operation)(int)) {
+    for (int digit = 1; digit <= 9; ++digit) {
+        (trainer.device.*operation)(HotKeys::digitKey(digit));
+    }
+}
+
+} // namespace
+
+int HotKeys::digitKey(int digit) {
+    return digit == 9 ? Digit9 : 17 + digit;
+}
+
+void HotKeys::define(Trainer& trainer) {
+    DeviceLayer& device = trainer.device;
+    for (const HotKeyDefinition& key : Definitions) {
+        device.defineHotKey(key.number, key.scanCode, key.counts);
+    }
+    device.setHotKeyAction(F1, [&trainer] { AlphabetCard::show(trainer); });
+    device.setHotKeyAction(Esc, [&trainer] { endTransmission(trainer); });
+    device.setHotKeyAction(R, [&trainer] { restartPhrase(trainer); });
+    for (int digit = 1; digit <= 9; ++digit) {
+        device.setHotKeyAction(digitKey(digit), [&trainer, digit] { speedKey(trainer, digit); });
+    }
+}
+
+void HotKeys::enableDigits(Trainer& trainer) {
+    forEachDigit(trainer, &DeviceLayer::enableHotKey);
+}
+
+void HotKeys::disableDigits(Trainer& trainer) {
+    forEachDigit(trainer, &DeviceLayer::disableHotKey);
+}
+
+void HotKeys::enableTransmissionKeys(Trainer& trainer) {
+    trainer.device.enableHotKey(Esc);
+    trainer.device.enableHotKey(R);
+    enableDigits(trainer);
+}
+
+void HotKeys::disableTransmissionKeys(Trainer& trainer) {
+    trainer.device.disableHotKey(Esc);
+    trainer.device.disableHotKey(R);
+    disableDigits(trainer);
+}
+
+void HotKeys::speedKey(Trainer& trainer, int speed) {
+    trainer.settings.speed = static_cast<float>(speed);
+    showSpeed(trainer);
+}
+
+// The figure stands just after the "Velocita':" label of the status row.
+void HotKeys::showSpeed(Trainer& trainer) {
+    DeviceLayer& device = trainer.device;
+    const int row = device.cursorRow();
+    const int column = device.cursorColumn();
+    device.locate(trainer.profile.statusRow, 11);
+    trainer.colour(13);
+    device.printNumber(trainer.settings.speed, false);
+    trainer.colour(3);
+    device.locate(row, column);
+}
+
+void HotKeys::endTransmission(Trainer& trainer) {
+    DeviceLayer& device = trainer.device;
+    disableTransmissionKeys(trainer);
+    if (shellLayout(trainer.profile.edition).endRestoresWindowAndF1) {
+        device.setTextWindow(trainer.profile.windowTop, trainer.profile.windowBottom);
+        device.enableHotKey(F1);
+    }
+    device.closeAllFiles();
+    device.clearTextWindow();
+    if (trainer.night()) {
+        // Night signals have left the picture area dark: clear and draw the scene again.
+        device.clearScreen();
+        jumpTo(EntryPoint::RedrawAndShow);
+    }
+    jumpTo(EntryPoint::MainMenu);
+}
+
+void HotKeys::restartPhrase(Trainer& trainer) {
+    trainer.device.clearTextWindow();
+    throw RestartPhrase{};
+}
+
 } // namespace trainer

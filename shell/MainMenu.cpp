@@ -1,9 +1,55 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "shell/MainMenu.h"
 
-#include <stdexcept>
+#include "device/DeviceLayer.h"
+#include "keying/AmongYouMode.h"
+#include "messages/MessageEditor.h"
+#include "morse/MeToYouMode.h"
+#include "picture/ScenePicture.h"
+#include "shell/HotKeys.h"
+#include "shell/OptionsScreen.h"
+#include "shell/ShellLayout.h"
+#include "shell/Trainer.h"
+
+#include <string>
 
 namespace trainer {
-void MainMenu::show(Trainer&) { throw std::logic_error("not built yet"); }
-void MainMenu::redrawAndShow(Trainer&) { throw std::logic_error("not built yet"); }
+
+void MainMenu::show(Trainer& trainer) {
+    DeviceLayer& device = trainer.device;
+    device.clearTextWindow();
+    trainer.colour(3);
+    device.enableHotKey(HotKeys::F1);
+    printPieces(trainer, shellLayout(trainer.profile.edition).menu);
+
+    // A busy poll made of device steps, so F1 acts while the menu waits.
+    for (;;) {
+        const std::string choice = device.pollKey();
+        if (choice == "1") {
+            device.clearTextWindow();
+            MeToYouMode::run(trainer);
+        }
+        if (choice == "2") {
+            device.clearTextWindow();
+            AmongYouMode::run(trainer);
+        }
+        if (choice == "5") {
+            device.endProgram();
+        }
+        if (choice == "3") {
+            OptionsScreen::run(trainer);
+        }
+        if (choice == "4") {
+            MessageEditor::run(trainer);
+        }
+        device.idle();
+    }
+}
+
+void MainMenu::redrawAndShow(Trainer& trainer) {
+    ScenePicture::drawScene(trainer);
+    trainer.device.setTextWindow(trainer.profile.windowTop, trainer.profile.windowBottom);
+    ScenePicture::putFigureAtRest(trainer);
+    show(trainer);
+}
+
 } // namespace trainer

@@ -1,0 +1,202 @@
+#include "device/sdl/SdlPlatform.h"
+
+#include "device/sdl/NoDisplay.h"
+#include "device/sdl/SdlScreen.h"
+#include "device/sdl/SdlSpeaker.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace trainer {
+namespace {
+
+std::string lowerName(const ScreenProfile& profile) {
+    std::string name = profile.programName;
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    return name;
+}
+
+bool haveDisplaySession() {
+    // Without X or Wayland, SDL would try to take over the console itself; that is not a
+    // desktop to open a window on. An explicitly chosen SDL video driver is respected.
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+           std::getenv("SDL_VIDEODRIVER");
+}
+
+} // namespace
+
+SdlPlatform::Subsystems::Subsystems(const ScreenProfile& profile) {
+    if (!haveDisplaySession() || SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw NoDisplay(lowerName(profile) +
+                        ": no display found (no X or Wayland session); use signalscript to run "
+                        "the trainer without a display");
+    }
+}
+
+SdlPlatform::Subsystems::~Subsystems() {
+    SDL_Quit();
+}
+
+SdlPlatform::SdlPlatform(const ScreenProfile& profile)
+    : subsystems_(profile), screen_(std::make_unique<SdlScreen>(profile)),
+      speaker_(SdlSpeaker::open(clock_)),
+      frameLength_(PitUnitsPerSecond / std::max(1, screen_->refreshRate())) {
+    if (!speaker_) {
+        std::fprintf(stderr, "%s: no audio device (%s); running without sound\n",
+                     lowerName(profile).c_str(), SDL_GetError());
+    }
+    SDL_StartTextInput();
+    lastRenderAt_ = now() - frameLength_;
+}
+
+SdlPlatform::~SdlPlatform() {
+    speaker_.reset();
+    screen_.reset();
+}
+
+PitTime SdlPlatform::now() {
+    return clock_.now();
+}
+
+std::optional<KeyEvent> SdlPlatform::takeKeyEvent() {
+    pumpEvents();
+    auto press = keyboard_.take();
+    if (!press) {
+        return std::nullopt;
+    }
+    keysAwaitingScreen_.push_back(press->arrivedAt);
+    return press->key;
+}
+
+void SdlPlatform::sleepUntil(PitTime deadline) {
+    for (;;) {
+        pumpEvents();
+        if (keyboard_.hasPress() || quit_) {
+            break;
+        }
+        PitTime t = now();
+        if (dirty_ && t >= nextFrameAt()) {
+            render();
+            t = now();
+        }
+        if (t >= deadline) {
+            break;
+        }
+        waitForEvent((dirty_ ? std::min(deadline, nextFrameAt()) : deadline) - t);
+    }
+    // Whatever the program showed before this sleep is seen before it goes on.
+    if (dirty_) {
+        render();
+    }
+}
+
+void SdlPlatform::present(const Framebuffer& screen) {
+    shown_ = &screen;
+    if (uploaded_ && screen.generation == uploadedGeneration_ && !dirty_) {
+        return;
+    }
+    dirty_ = true;
+    if (now() >= nextFrameAt()) {
+        render();
+    }
+}
+
+void SdlPlatform::scheduleTone(const ToneRecord& tone) {
+    if (speaker_) {
+        speaker_->schedule(tone);
+    }
+}
+
+bool SdlPlatform::quitRequested() {
+    return quit_;
+}
+
+SdlMeasurements SdlPlatform::measurements() const {
+    SdlMeasurements result = measurements_;
+    if (speaker_) {
+        result.toneStarts = speaker_->startStats();
+        result.audioFrames = speaker_->bufferFrames();
+        result.audioRate = speaker_->sampleRate();
+    }
+    return result;
+}
+
+void SdlPlatform::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+    }
+    keyboard_.expire(now());
+}
+
+void SdlPlatform::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            quit_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            dirty_ = true;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        uploaded_ = false;
+        dirty_ = true;
+        break;
+    case SDL_KEYDOWN:
+        if (SdlKeyboard::isFullScreenToggle(event.key)) {
+            if (!event.key.repeat) {
+                screen_->toggleFullScreen();
+            }
+        } else {
+            keyboard_.keyDown(event.key, now());
+        }
+        break;
+    case SDL_TEXTINPUT:
+        keyboard_.textInput(event.text.text, now());
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::waitForEvent(PitTime span) {
+    // Rounded up, so that the wait never ends just short of its deadline and spins.
+    PitTime ms = (span * 1000 + PitUnitsPerSecond - 1) / PitUnitsPerSecond;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<PitTime>(ms, 1, 1 << 30)))) {
+        handle(event);
+    }
+}
+
+void SdlPlatform::render() {
+    PitTime started = now();
+    bool changed = false;
+    if (shown_ && (!uploaded_ || shown_->generation != uploadedGeneration_)) {
+        screen_->upload(*shown_);
+        uploadedGeneration_ = shown_->generation;
+        uploaded_ = true;
+        changed = true;
+    }
+    screen_->render();
+    dirty_ = false;
+    lastRenderAt_ = now();
+    ++measurements_.frames;
+    measurements_.worstRender = std::max(measurements_.worstRender, lastRenderAt_ - started);
+    if (changed) {
+        for (PitTime arrived : keysAwaitingScreen_) {
+            measurements_.keyToScreen.push_back(lastRenderAt_ - arrived);
+        }
+        keysAwaitingScreen_.clear();
+    }
+}
+
+} // namespace trainer

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "device/Platform.h"
+#include "device/ScreenProfile.h"
+#include "device/sdl/SdlKeyboard.h"
+#include "device/sdl/SteadyPitClock.h"
+#include "device/sdl/ToneSynth.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+union SDL_Event;
+
+namespace trainer {
+
+class SdlScreen;
+class SdlSpeaker;
+
+// What the window, speaker and keyboard have done, for the measurements of the tests.
+struct SdlMeasurements {
+    std::uint64_t frames = 0;         // pictures rendered into the window
+    PitTime worstRender = 0;          // longest upload and render of one picture
+    std::vector<PitTime> keyToScreen; // from a key's arrival to the next changed picture
+    ToneSynth::StartStats toneStarts; // first sample sounding after each tone's start
+    int audioFrames = 0;              // size of one audio buffer; 0 without sound
+    int audioRate = 0;
+};
+
+// The real machine: a window for the screen, SDL audio for the speaker, the keyboard, and the
+// monotonic clock. Throws NoDisplay when there is nothing to show a window on.
+class SdlPlatform final : public Platform {
+  public:
+    explicit SdlPlatform(const ScreenProfile& profile);
+    ~SdlPlatform() override;
+
+    PitTime now() override;
+    std::optional<KeyEvent> takeKeyEvent() override;
+    void sleepUntil(PitTime deadline) override;
+    void present(const Framebuffer& screen) override;
+    void scheduleTone(const ToneRecord& tone) override;
+    bool quitRequested() override;
+
+    SdlMeasurements measurements() const;
+
+  private:
+    struct Subsystems {
+        explicit Subsystems(const ScreenProfile& profile);
+        ~Subsystems();
+    };
+
+    void pumpEvents();
+    void handle(const SDL_Event& event);
+    void waitForEvent(PitTime span);
+    PitTime nextFrameAt() const { return lastRenderAt_ + frameLength_; }
+    void render();
+
+    SteadyPitClock clock_;
+    Subsystems subsystems_;
+    std::unique_ptr<SdlScreen> screen_;
+    std::unique_ptr<SdlSpeaker> speaker_;
+    SdlKeyboard keyboard_;
+    PitTime frameLength_;
+    PitTime lastRenderAt_ = 0;
+    const Framebuffer* shown_ = nullptr;
+    std::uint64_t uploadedGeneration_ = 0;
+    bool uploaded_ = false;
+    bool dirty_ = false;
+    bool quit_ = false;
+    std::vector<PitTime> keysAwaitingScreen_;
+    SdlMeasurements measurements_;
+};
+
+} // namespace trainer

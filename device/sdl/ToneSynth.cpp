@@ -1,0 +1,77 @@
+#include "device/sdl/ToneSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace trainer {
+namespace {
+
+// A gentle low-pass at about 9 kHz rounds each edge over a few samples, so that a tone's
+// start and end do not click, while the wave stays square to the ear.
+float edgeSmoothing(int sampleRate) {
+    return 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * 9000.0f / sampleRate);
+}
+
+} // namespace
+
+ToneSynth::ToneSynth(int sampleRate)
+    : sampleRate_(sampleRate), smoothing_(edgeSmoothing(sampleRate)) {}
+
+void ToneSynth::schedule(const ToneRecord& tone) {
+    if (tone.length() <= 0) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    auto later = [&](const ToneRecord& queued) { return queued.startsAt > tone.startsAt; };
+    queue_.insert(std::find_if(queue_.begin(), queue_.end(), later), tone);
+}
+
+ToneSynth::StartStats ToneSynth::startStats() const {
+    std::lock_guard lock(mutex_);
+    return stats_;
+}
+
+void ToneSynth::render(float* out, int frames, PitTime start) {
+    std::lock_guard lock(mutex_);
+    for (int k = 0; k < frames; ++k) {
+        PitTime at = start + static_cast<PitTime>(k) * PitUnitsPerSecond / sampleRate_;
+        if (remaining_ == 0 && !startNextTone(at)) {
+            phase_ = 0;
+        }
+        float target = 0;
+        if (remaining_ > 0) {
+            if (step_ > 0) {
+                target = phase_ < 0.5 ? Amplitude : -Amplitude;
+            }
+            phase_ += step_;
+            phase_ -= std::floor(phase_);
+            --remaining_;
+        }
+        level_ += (target - level_) * smoothing_;
+        out[k] = level_;
+    }
+}
+
+bool ToneSynth::startNextTone(PitTime at) {
+    while (!queue_.empty() && queue_.front().endsAt() + StaleAfter <= at) {
+        queue_.pop_front();
+    }
+    if (queue_.empty() || queue_.front().startsAt > at) {
+        return false;
+    }
+    ToneRecord tone = queue_.front();
+    queue_.pop_front();
+    remaining_ = std::max<long long>(
+        1, std::llround(static_cast<double>(tone.length()) * sampleRate_ / PitUnitsPerSecond));
+    // Above half the sample rate a square wave cannot be drawn; such a tone is silent.
+    double hertz = tone.hertz * 2 < sampleRate_ ? tone.hertz : 0;
+    step_ = std::max(0.0, hertz) / sampleRate_;
+    PitTime delay = at - tone.startsAt;
+    ++stats_.count;
+    stats_.totalDelay += delay;
+    stats_.worstDelay = std::max(stats_.worstDelay, delay);
+    return true;
+}
+
+} // namespace trainer

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "device/Pit.h"
+#include "device/ToneRecord.h"
+
+#include <deque>
+#include <mutex>
+
+namespace trainer {
+
+// The PC speaker as a square wave that follows the tone schedule on the program's clock.
+// The audio thread renders; the program thread schedules. A tone plays for its whole length
+// from the first sample at or after its start, and a tone due while another still sounds
+// follows it directly, so queued tones join without a gap.
+class ToneSynth {
+  public:
+    struct StartStats {
+        int count = 0;
+        PitTime worstDelay = 0; // latest first sample after a tone's start
+        PitTime totalDelay = 0;
+    };
+
+    explicit ToneSynth(int sampleRate);
+
+    void schedule(const ToneRecord& tone);
+    // Fills `frames` mono samples, the first of which sounds at program time `start`.
+    void render(float* out, int frames, PitTime start);
+    StartStats startStats() const;
+
+    static constexpr float Amplitude = 0.2f;
+    // A tone that should have ended this long ago (the sound device stalled) is dropped.
+    static constexpr PitTime StaleAfter = PitUnitsPerSecond / 10;
+
+  private:
+    bool startNextTone(PitTime at);
+
+    const int sampleRate_;
+    const float smoothing_;
+    mutable std::mutex mutex_;
+    std::deque<ToneRecord> queue_;
+    StartStats stats_;
+    long long remaining_ = 0; // samples left of the sounding tone
+    double phase_ = 0;
+    double step_ = 0;
+    float level_ = 0;
+};
+
+} // namespace trainer

@@ -1,0 +1,41 @@
+#include "messages/OneKeyAnswer.h"
+
+#include "device/DeviceLayer.h"
+
+namespace trainer {
+
+namespace {
+
+char readOneKey(DeviceLayer& device) {
+    const char key = device.readKey();
+    if (key == '\0') {
+        device.readKey();
+    }
+    return key;
+}
+
+} // namespace
+
+void waitForAnyKey(DeviceLayer& device) {
+    readOneKey(device);
+}
+
+YesNo readYesNo(DeviceLayer& device) {
+    switch (readOneKey(device)) {
+    case 's':
+    case 'S':
+        return YesNo::Yes;
+    case 'n':
+    case 'N':
+        return YesNo::No;
+    default:
+        return YesNo::Other;
+    }
+}
+
+int readDigitKey(DeviceLayer& device) {
+    const char key = readOneKey(device);
+    return key >= '0' && key <= '9' ? key - '0' : 0;
+}
+
+} // namespace trainer

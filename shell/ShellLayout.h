@@ -1,0 +1,148 @@
+#pragma once
+
+#include "device/ScreenProfile.h"
+#include "shell/TextPiece.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace trainer {
+
+// Attribute 0 to 15 -> EGA colour code, loaded at start-up where the edition has a palette.
+inline constexpr std::array<std::uint8_t, 16> EgaPalette{0,  1,  4, 11, 22, 40, 32, 33,
+                                                         60, 63, 2, 3,  5,  6,  7,  8};
+
+// One row of the title page: the Morse codes of some words, each letter's code followed by
+// "/" and each word's last code by "//" (by a single "/" when singleSlashAtEnd).
+struct TitleLine {
+    std::string_view words;
+    int colour;
+    bool singleSlashAtEnd;
+    bool lineEnd;
+};
+
+enum class SettingField { Sound, Transcription, Speed, DayNight };
+
+// One question of the options screen. A non-empty firstLine is printed with a line end before
+// the prompt; the value and ")" follow the prompt.
+struct OptionQuestion {
+    SettingField field;
+    std::string_view firstLine;
+    std::string_view prompt;
+    int lineEndsAfterKey;
+    std::string_view acceptedKeys;
+};
+
+struct CardLayout {
+    int codeColumns; // a cell is the character, a blank and this many columns of code
+    std::span<const int> lineEndAfter;
+    int pageBreakAfter; // 0: one page
+    std::string_view pagePrompt;
+    std::string_view closePrompt;
+    int characterColour;
+    int codeColour;
+};
+
+struct ShellLayout {
+    int titleRow;
+    std::span<const TitleLine> title;
+    std::span<const TextPiece> menu;
+    std::span<const OptionQuestion> options;
+    CardLayout card;
+    // Transmissions may have changed the text window and switched F1 off (night signals), so
+    // their end sets both back.
+    bool endRestoresWindowAndF1;
+};
+
+namespace ega {
+
+inline constexpr auto Title = std::to_array<TitleLine>({
+    {"batti un tasto", 10, false, true},
+    {"", 3, false, true},
+    {"per cominciare", 3, true, false},
+});
+
+inline constexpr auto Menu = std::to_array<TextPiece>({
+    piece::text("1. ", 3),
+    piece::line("Trasmissione tra me e voi", 13),
+    piece::text("2. ", 3),
+    piece::line("Trasmissione tra di voi", 13),
+    piece::text("3. ", 3),
+    piece::line("Scelta opzioni varie", 13),
+    piece::text("4. ", 3),
+    piece::line("Modifica messaggi", 13),
+    piece::text("5. ", 3),
+    piece::line("Termine trasmissioni", 13),
+    piece::line("", 3),
+    piece::text("F1 ", 3),
+    piece::line("In ogni momento per vedere l'alfabeto", 13),
+    piece::colour(3),
+});
+
+inline constexpr auto Options = std::to_array<OptionQuestion>({
+    {SettingField::Sound, "", "Suono: SI'(1) o NO(0)? (Ora \x8a ", 1, "10"},
+    {SettingField::Transcription, "",
+     "Trascrizione di quel che viene trasmesso: SI'(1) o NO(0)? (Ora \x8a ", 1, "10"},
+    {SettingField::Speed, "", "Velocita': da 1 a 9? (Ora \x8a ", 1, "123456789"},
+    {SettingField::DayNight, "", "Trasmissione diurna o notturna? (Ora \x8a ", 1, "dDnN"},
+});
+
+inline constexpr auto CardLineEnds = std::to_array<int>({7, 14, 21, 26, 31, 36});
+
+} // namespace ega
+
+namespace cga {
+
+inline constexpr auto Title = std::to_array<TitleLine>({
+    {"batti un tasto", 3, false, true},
+    {"per", 3, false, true},
+    {"cominciare", 3, true, false},
+});
+
+inline constexpr auto Menu = std::to_array<TextPiece>({
+    piece::line("1.   Trasmissione tra me e voi "),
+    piece::line("2.   Trasmissione tra di voi"),
+    piece::line("3.   Scelta opzioni varie"),
+    piece::line("4.   Modifica messaggi"),
+    piece::line("5.   Termine trasmissioni"),
+    piece::line(""),
+    piece::line("F1 in ogni momento per vedere l'alfabeto"),
+});
+
+inline constexpr auto Options = std::to_array<OptionQuestion>({
+    {SettingField::Sound, "", "Suono: SI'(1) o NO(0)? (Ora e' ", 2, "10"},
+    {SettingField::Transcription, "Trascrizione di quel che viene ",
+     "  trasmesso: SI'(1) o NO(0)? (Ora e' ", 2, "10"},
+    {SettingField::Speed, "", "Velocita': da 1 a 9? (Ora e' ", 1, "123456789"},
+});
+
+inline constexpr auto CardLineEnds = std::to_array<int>({5, 10, 15, 25, 26, 31, 36});
+
+} // namespace cga
+
+inline constexpr ShellLayout EgaShell{
+    40,
+    ega::Title,
+    ega::Menu,
+    ega::Options,
+    {9, ega::CardLineEnds, 0, "", "Batti un tasto per continuare...", 2, 3},
+    true,
+};
+
+inline constexpr ShellLayout CgaShell{
+    22,
+    cga::Title,
+    cga::Menu,
+    cga::Options,
+    {6, cga::CardLineEnds, 20, "Batti un tasto per vedere il resto...",
+     "Batti un tasto per continuare...", 2, 3},
+    false,
+};
+
+inline const ShellLayout& shellLayout(Edition edition) {
+    return edition == Edition::Hi ? EgaShell : CgaShell;
+}
+
+} // namespace trainer

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace trainer {
+
+struct Trainer;
+
+// One step of a laid-out screen: a text in a colour, one of the few values the screens show,
+// or a move of the cursor. Screens of both editions are tables of these, so a flow prints the
+// edition's table and knows nothing of rows, texts or colours.
+struct TextPiece {
+    enum class Kind { Text, Speed, Scout, MoveTo, Colour };
+    static constexpr int KeepColour = -1;
+
+    Kind kind = Kind::Text;
+    std::string_view text;
+    int colour = KeepColour; // set before printing (only where the edition has text colours)
+    bool lineEnd = false;
+    int row = 0; // for MoveTo: the row, column 1
+};
+
+// Builders for the layout tables: piece::text("Velocita':", 3), piece::speed(13), ...
+namespace piece {
+
+constexpr TextPiece text(std::string_view text, int colour = TextPiece::KeepColour,
+                         bool lineEnd = false) {
+    return {TextPiece::Kind::Text, text, colour, lineEnd, 0};
+}
+constexpr TextPiece line(std::string_view text, int colour = TextPiece::KeepColour) {
+    return {TextPiece::Kind::Text, text, colour, true, 0};
+}
+constexpr TextPiece speed(int colour, bool lineEnd = false) {
+    return {TextPiece::Kind::Speed, {}, colour, lineEnd, 0};
+}
+constexpr TextPiece scout(int colour, bool lineEnd = false) {
+    return {TextPiece::Kind::Scout, {}, colour, lineEnd, 0};
+}
+constexpr TextPiece moveTo(int row) {
+    return {TextPiece::Kind::MoveTo, {}, TextPiece::KeepColour, false, row};
+}
+
+constexpr TextPiece colour(int colour) {
+    return {TextPiece::Kind::Colour, {}, colour, false, 0};
+}
+
+} // namespace piece
+
+void printPieces(Trainer& trainer, std::span<const TextPiece> pieces);
+
+} // namespace trainer

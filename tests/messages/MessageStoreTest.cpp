@@ -1,0 +1,186 @@
+#include "messages/MessageStore.h"
+
+#include "device/DeviceLayer.h"
+#include "device/HeadlessPlatform.h"
+#include "editions/ScreenProfiles.h"
+#include "messages/MessageFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace trainer {
+namespace {
+
+using testing::fileBytes;
+using testing::TemporaryDirectory;
+
+class MessageStoreTest : public ::testing::Test {
+  protected:
+    MessageStore storeOf(Edition edition) {
+        devices_.push_back(
+            std::make_unique<DeviceLayer>(profileOf(edition), platform_, dir.path()));
+        return MessageStore(*devices_.back(), edition);
+    }
+
+    TemporaryDirectory dir;
+
+  private:
+    HeadlessPlatform platform_;
+    std::vector<std::unique_ptr<DeviceLayer>> devices_;
+};
+
+TEST(MessageStoreNames, FileNameIsTheNumberAsExtension) {
+    EXPECT_EQ(MessageStore::fileName(1), "messaggi.1");
+    EXPECT_EQ(MessageStore::fileName(7), "messaggi.7");
+    EXPECT_EQ(MessageStore::fileName(12), "messaggi.12");
+    EXPECT_EQ(MessageStore::fileName(1000), "messaggi.1000");
+}
+
+TEST(MessageStoreListing, LineRuleOfEachEdition) {
+    struct Case {
+        const char* line;
+        bool hi;
+        bool lo;
+    } cases[] = {
+        {"MESSAGGI 3             12 22-12-26  14:02", true, true},
+        {"MESSAGGI.12", true, true},
+        {"messaggi 3", true, false},
+        {"Messaggi.3", true, false},
+        {"XMESSAGGIX", true, true},
+        {"MESSAGG 1", false, false},
+        {"", false, false},
+        {"File not found", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageStore::listingLineCounts(c.line, Edition::Hi), c.hi) << c.line;
+        EXPECT_EQ(MessageStore::listingLineCounts(c.line, Edition::Lo), c.lo) << c.line;
+    }
+}
+
+TEST_F(MessageStoreTest, CountsNumberedMessageFilesOnly) {
+    MessageStore store = storeOf(Edition::Hi);
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_TRUE(dir.exists("messdir"));
+    for (int n = 1; n <= 12; ++n) {
+        dir.write(MessageStore::fileName(n), fileBytes({"ciao"}));
+    }
+    dir.write("messaggi.bak", fileBytes({"copia"}));
+    dir.write("messaggi.", "");
+    dir.write("altro.1", "");
+    EXPECT_EQ(store.count(), 12);
+    EXPECT_EQ(storeOf(Edition::Lo).count(), 12);
+    // The listing of the last count stays in the directory, one line a message.
+    const std::string listing = dir.read("messdir");
+    EXPECT_NE(listing.find("MESSAGGI"), std::string::npos);
+    EXPECT_NE(listing.find("12"), std::string::npos);
+    EXPECT_EQ(listing.find("BAK"), std::string::npos);
+}
+
+TEST_F(MessageStoreTest, NamesInCapitalsAreMessagesToo) {
+    MessageStore store = storeOf(Edition::Hi);
+    dir.write("messaggi.1", fileBytes({"uno"}));
+    dir.write("MESSAGGI.2", fileBytes({"due"}));
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(storeOf(Edition::Lo).count(), 2);
+    EXPECT_EQ(store.readMessage(2), Message{{"due"}});
+
+    ASSERT_TRUE(store.writeMessage(2, Message{{"due bis", "tre"}}));
+    EXPECT_EQ(dir.read("MESSAGGI.2"), fileBytes({"due bis", "tre"}));
+    EXPECT_FALSE(dir.exists("messaggi.2"));
+
+    ASSERT_TRUE(store.deleteFile(2));
+    EXPECT_FALSE(dir.exists("MESSAGGI.2"));
+    EXPECT_EQ(store.count(), 1);
+}
+
+TEST_F(MessageStoreTest, WrittenBytesAreThePhrasesWithCrLf) {
+    MessageStore store = storeOf(Edition::Hi);
+    struct Case {
+        Message message;
+        std::string bytes;
+    } cases[] = {
+        {Message{}, ""},
+        {Message{{""}}, "\r\n"},
+        {Message{{"ciao a te", "", "sos"}}, "ciao a te\r\n\r\nsos\r\n"},
+        {Message{{"perch\x8a, \"si\"\t!"}}, "perch\x8a, \"si\"\t!\r\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store.writeMessage(4, c.message));
+        EXPECT_EQ(dir.read("messaggi.4"), c.bytes);
+        EXPECT_EQ(store.readMessage(4), c.message);
+    }
+    // The temporary file of the replacement is gone once it has taken the message's place.
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"messaggi.4"}));
+    EXPECT_EQ(store.count(), 1);
+}
+
+TEST_F(MessageStoreTest, ReadsLineEndsOfOtherEditors) {
+    MessageStore store = storeOf(Edition::Hi);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> phrases;
+    } cases[] = {
+        {"CR LF", "uno\r\ndue\r\n", {"uno", "due"}},
+        {"LF only", "uno\ndue\n", {"uno", "due"}},
+        {"CR only", "uno\rdue\r", {"uno", "due"}},
+        {"no last line end", "uno\r\ndue", {"uno", "due"}},
+        {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+        {"Ctrl-Z ends the file", "uno\r\ndue\r\n\x1a", {"uno", "due"}},
+        {"Ctrl-Z inside", "uno\r\nd\x1aue\r\n", {"uno", "d"}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        dir.write("messaggi.1", c.bytes);
+        EXPECT_EQ(store.readMessage(1).phrases, c.phrases) << c.what;
+    }
+}
+
+TEST_F(MessageStoreTest, MissingFileReadsAsNoPhrases) {
+    MessageStore store = storeOf(Edition::Hi);
+    EXPECT_TRUE(store.readMessage(3).phrases.empty());
+    EXPECT_FALSE(dir.exists("messaggi.3"));
+}
+
+TEST_F(MessageStoreTest, LongMessageMadeElsewhereIsKeptWhole) {
+    MessageStore store = storeOf(Edition::Hi);
+    Message twelve;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.phrases.push_back("frase " + std::to_string(i));
+    }
+    ASSERT_TRUE(store.writeMessage(1, twelve));
+    EXPECT_EQ(store.readMessage(1), twelve);
+}
+
+TEST_F(MessageStoreTest, FailedWriteLeavesTheOldMessageWhole) {
+    MessageStore store = storeOf(Edition::Hi);
+    dir.write("messaggi.1", fileBytes({"vecchio"}));
+    // A directory where the replacement would be written makes the write fail.
+    std::filesystem::create_directory(dir.path() / "messtemp.tmp");
+    EXPECT_FALSE(store.writeMessage(1, Message{{"nuovo"}}));
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"vecchio"}));
+}
+
+TEST_F(MessageStoreTest, ThousandMessagesCountAndPickQuickly) {
+    MessageStore store = storeOf(Edition::Hi);
+    for (int n = 1; n <= 1000; ++n) {
+        dir.write(MessageStore::fileName(n), fileBytes({"ciao a te", "sos"}));
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const int count = store.count();
+    const auto counted = Clock::now();
+    const Message picked = store.readMessage(count);
+    const auto read = Clock::now();
+    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(picked, (Message{{"ciao a te", "sos"}}));
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    EXPECT_LT(ms(counted - start), 50.0);
+    EXPECT_LT(ms(read - counted), 50.0);
+    std::printf("1000 messages: count %.2f ms, pick %.2f ms\n", ms(counted - start),
+                ms(read - counted));
+}
+
+} // namespace
+} // namespace trainer

@@ -1,0 +1,149 @@
+// A small program on the window backend alone, for the window tests: it shows a fine test
+// pattern, changes the picture on every key and logs the key, can play a train of tones, and
+// prints what the backend measured when it ends.
+//   sdl_probe hi|lo [--dump FILE] [--tones N]     ends on Esc or when the window closes
+//   sdl_probe hi|lo --program DIR                 runs the edition itself, then the figures
+#include "device/sdl/NoDisplay.h"
+#include "device/sdl/SdlPlatform.h"
+#include "editions/ScreenProfiles.h"
+#include "shell/Program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+using namespace trainer;
+
+namespace {
+
+Framebuffer testPattern(const ScreenProfile& profile) {
+    Framebuffer screen;
+    screen.width = profile.width;
+    screen.height = profile.height;
+    screen.pixels.resize(static_cast<std::size_t>(screen.width) * screen.height);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            // Single-pixel stripes and checks next to wide bands: any scaling fault shows.
+            int attribute = y < 40 ? (x & 1) * 15 : x < 40 ? (y & 1) * 14 : (x / 13 + y / 11) % 16;
+            screen.pixels[static_cast<std::size_t>(y) * screen.width + x] =
+                static_cast<std::uint8_t>(attribute);
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        screen.colours[i] = {static_cast<std::uint8_t>(i * 16),
+                             static_cast<std::uint8_t>(255 - i * 8),
+                             static_cast<std::uint8_t>((i * 97) & 255)};
+    }
+    screen.generation = 1;
+    return screen;
+}
+
+void dump(const Framebuffer& screen, const std::string& file) {
+    if (file.empty()) {
+        return;
+    }
+    std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << "P6\n" << screen.width << ' ' << screen.height << "\n255\n";
+        for (auto attribute : screen.pixels) {
+            const Rgb& c = screen.colours[attribute];
+            out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+        }
+    }
+    std::rename(part.c_str(), file.c_str());
+}
+
+void markKey(Framebuffer& screen, int count) {
+    for (int y = 50; y < 90; ++y) {
+        for (int x = 50; x < 90; ++x) {
+            screen.pixels[static_cast<std::size_t>(y) * screen.width + x] =
+                static_cast<std::uint8_t>(count % 16);
+        }
+    }
+    ++screen.generation;
+}
+
+void printMeasurements(const SdlMeasurements& m) {
+    std::printf("frames %llu worstRenderMs %.3f\n", static_cast<unsigned long long>(m.frames),
+                pitToSeconds(m.worstRender) * 1000);
+    for (PitTime latency : m.keyToScreen) {
+        std::printf("keyToScreenMs %.3f\n", pitToSeconds(latency) * 1000);
+    }
+    double mean =
+        m.toneStarts.count ? pitToSeconds(m.toneStarts.totalDelay) * 1000 / m.toneStarts.count : 0;
+    std::printf("tones %d worstStartMs %.3f meanStartMs %.3f audioFrames %d audioRate %d\n",
+                m.toneStarts.count, pitToSeconds(m.toneStarts.worstDelay) * 1000, mean,
+                m.audioFrames, m.audioRate);
+    std::fflush(stdout);
+}
+
+int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::string& dumpFile,
+               int tones) {
+    Framebuffer screen = testPattern(profile);
+    dump(screen, dumpFile);
+    platform.present(screen);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int keys = 0;
+    PitTime nextTone = platform.now();
+    while (!platform.quitRequested()) {
+        while (auto key = platform.takeKeyEvent()) {
+            std::printf("key char=%d scan=%d shift=%d ctrl=%d alt=%d caps=%d num=%d\n",
+                        key->character, key->scanCode, key->shift, key->ctrl, key->alt,
+                        key->capsLock, key->numLock);
+            std::fflush(stdout);
+            if (key->character == 27) {
+                printMeasurements(platform.measurements());
+                return 0;
+            }
+            markKey(screen, ++keys);
+            dump(screen, dumpFile);
+        }
+        PitTime now = platform.now();
+        if (tones > 0 && now >= nextTone) {
+            platform.scheduleTone({now, now, 1000.0f, 2.0f});
+            nextTone = now + 5 * PitUnitsPerTick;
+            --tones;
+        }
+        platform.present(screen);
+        platform.sleepUntil((now / PitUnitsPerTick + 1) * PitUnitsPerTick);
+    }
+    printMeasurements(platform.measurements());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: sdl_probe hi|lo [--dump FILE] [--tones N] [--program DIR]\n", stderr);
+        return 2;
+    }
+    Edition edition = std::strcmp(argv[1], "lo") == 0 ? Edition::Lo : Edition::Hi;
+    std::string dumpFile;
+    std::string programDir;
+    int tones = 0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--dump") == 0) {
+            dumpFile = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--tones") == 0) {
+            tones = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--program") == 0) {
+            programDir = argv[i + 1];
+        }
+    }
+    try {
+        SdlPlatform platform(profileOf(edition));
+        if (programDir.empty()) {
+            return runPattern(platform, profileOf(edition), dumpFile, tones);
+        }
+        int status = runEdition(edition, platform, programDir);
+        printMeasurements(platform.measurements());
+        return status;
+    } catch (const NoDisplay& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}

@@ -1,0 +1,182 @@
+#include "shell/FlowSession.h"
+
+#include "shell/FlowJump.h"
+#include "shell/HotKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace trainer::flowtest {
+namespace {
+
+using End = FlowSession::End;
+
+const std::string CardPrompt = "Batti un tasto per continuare...";
+
+// Reads keys with every transmission key on; what reaches the read is an ordinary key, what
+// the device takes runs its action after the read.
+struct TrappedRun {
+    std::string read;
+    std::optional<EntryPoint> jumped;
+    bool restarted = false;
+    float speed = 0;
+};
+
+TrappedRun readWithTransmissionKeysOn(KeyEvent pressed) {
+    FlowSession s(Edition::Hi);
+    s.prepare();
+    HotKeys::enableTransmissionKeys(s.trainer);
+    TrappedRun run;
+    s.press(pressed).type("q");
+    s.runFlow([&] {
+        try {
+            run.read += s.device.readKey();
+            s.device.pollHotKeys();
+        } catch (const JumpTo& jump) {
+            run.jumped = jump.target;
+        } catch (const RestartPhrase&) {
+            run.restarted = true;
+        }
+    });
+    run.speed = s.trainer.settings.speed;
+    return run;
+}
+
+TEST(HotKeysTest, TrappedOnlyUnshiftedAndWithoutLocksExceptF1) {
+    struct Case {
+        const char* name;
+        KeyEvent key;
+        std::string reaches; // what the read gets first
+        bool restarts;
+        bool ends;
+        float speed;
+    } cases[] = {
+        {"r", key('r'), "q", true, false, 6},
+        {"r with Caps Lock", withCapsLock({'R', 19}), "R", false, false, 6},
+        {"R with Shift", key('R'), "R", false, false, 6},
+        {"Esc", escKey(), "q", false, true, 6},
+        {"digit 7", key('7'), "q", false, false, 7},
+        {"digit 9", key('9'), "q", false, false, 9},
+        {"digit 1", key('1'), "q", false, false, 1},
+        {"digit 7 with Num Lock", withNumLock(key('7')), "7", false, false, 6},
+        {"digit 0 is no hot key", key('0'), "0", false, false, 6},
+    };
+    for (const Case& c : cases) {
+        const TrappedRun run = readWithTransmissionKeysOn(c.key);
+        EXPECT_EQ(run.read, c.reaches) << c.name;
+        EXPECT_EQ(run.restarted, c.restarts) << c.name;
+        EXPECT_EQ(run.jumped.has_value(), c.ends) << c.name;
+        EXPECT_EQ(run.speed, c.speed) << c.name;
+    }
+}
+
+TEST(HotKeysTest, F1CountsWithShiftAndLocks) {
+    FlowSession s(Edition::Hi);
+    s.prepare();
+    s.device.enableHotKey(HotKeys::F1);
+    KeyEvent shiftedF1 = withNumLock(withCapsLock(f1Key()));
+    shiftedF1.shift = true;
+    s.press(shiftedF1).type("a").wait(1).then([&] { EXPECT_TRUE(s.screenHas(CardPrompt)); });
+    s.type("b");
+    std::string read;
+    s.runFlow([&] {
+        read += s.device.readKey();
+        s.device.pollHotKeys();
+        read += s.device.readKey();
+    });
+    EXPECT_EQ(read, "a") << "F1 and the key that closed the card never reach the reads";
+}
+
+TEST(HotKeysTest, EscEndsTheTransmissionBackToTheMenuByDayAndRedrawnByNight) {
+    for (const char* dayNight : {"d", "n"}) {
+        FlowSession s(Edition::Hi);
+        s.prepare();
+        s.trainer.settings.dayNight = dayNight;
+        HotKeys::enableTransmissionKeys(s.trainer);
+        s.device.disableHotKey(HotKeys::F1);
+        s.device.setTextWindow();
+        std::optional<EntryPoint> target;
+        std::string afterwards;
+        s.press(escKey()).wait(0.5).type("7r").wait(0.5).press(f1Key()).wait(0.5);
+        s.then([&] { EXPECT_TRUE(s.screenHas(CardPrompt)) << "F1 is on again"; });
+        s.type("q").wait(0.5);
+        s.runFlow([&] {
+            try {
+                s.device.locate(30, 1);
+                s.device.printText("keying", false);
+                for (;;) {
+                    s.device.pollHotKeys();
+                    s.device.idle();
+                }
+            } catch (const JumpTo& jump) {
+                target = jump.target;
+            }
+            EXPECT_EQ(s.device.textWindowTop(), 28);
+            EXPECT_EQ(s.device.textWindowBottom(), 43);
+            EXPECT_FALSE(s.screenHas("keying"));
+            afterwards += s.device.readKey();
+            afterwards += s.device.readKey();
+            for (;;) {
+                s.device.pollHotKeys();
+                s.device.idle();
+            }
+        });
+        EXPECT_EQ(target, dayNight[0] == 'd' ? EntryPoint::MainMenu : EntryPoint::RedrawAndShow);
+        EXPECT_EQ(afterwards, "7r") << "digits and r are off";
+        EXPECT_EQ(s.trainer.settings.speed, 6);
+        EXPECT_EQ(s.stepsLeft(), 0);
+    }
+}
+
+TEST(HotKeysTest, CgaEscLeavesTheWindowAndF1AsTheyAre) {
+    FlowSession s(Edition::Lo);
+    s.prepare();
+    HotKeys::enableTransmissionKeys(s.trainer);
+    std::optional<EntryPoint> target;
+    std::string afterwards;
+    s.press(escKey()).wait(0.5).press(f1Key()).type("5");
+    s.runFlow([&] {
+        try {
+            for (;;) {
+                s.device.pollHotKeys();
+                s.device.idle();
+            }
+        } catch (const JumpTo& jump) {
+            target = jump.target;
+        }
+        afterwards += s.device.readKey();
+        afterwards += s.device.readKey();
+        afterwards += s.device.readKey();
+    });
+    EXPECT_EQ(target, EntryPoint::MainMenu);
+    EXPECT_EQ(afterwards, std::string("\0;5", 3)) << "F1 was off and stays off; 5 is off";
+    EXPECT_EQ(s.device.textWindowTop(), 16);
+}
+
+TEST(HotKeysTest, RestartPhraseClearsTheWindowAndLeavesTheFlow) {
+    FlowSession s(Edition::Hi);
+    s.prepare();
+    HotKeys::enableTransmissionKeys(s.trainer);
+    bool restarted = false;
+    bool cameBack = false;
+    s.type("r");
+    s.runFlow([&] {
+        try {
+            s.device.printText("sending", false);
+            for (int i = 0; i < 100; ++i) {
+                s.device.pollHotKeys();
+                s.device.idle();
+            }
+            cameBack = true;
+        } catch (const RestartPhrase&) {
+            restarted = true;
+        }
+    });
+    EXPECT_TRUE(restarted);
+    EXPECT_FALSE(cameBack);
+    EXPECT_FALSE(s.screenHas("sending"));
+}
+
+} // namespace
+} // namespace trainer::flowtest

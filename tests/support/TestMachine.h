@@ -1,0 +1,146 @@
+#pragma once
+
+// A small emulated PC for flow tests: the headless platform, the device layer of one edition
+// and a fresh directory of its own, with helpers to press keys and read the text grid.
+
+#include "device/DeviceLayer.h"
+#include "device/HeadlessPlatform.h"
+#include "device/ScanCodes.h"
+#include "editions/ScreenProfiles.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace trainer {
+
+// Modifiers held and locks on for one press.
+struct KeyLocks {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool capsLock = false;
+    bool numLock = false;
+};
+
+class TestDirectory {
+  public:
+    TestDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "trainer-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a test directory");
+        }
+        path_ = pattern;
+    }
+    ~TestDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TestDirectory(const TestDirectory&) = delete;
+    TestDirectory& operator=(const TestDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+class TestMachine {
+  public:
+    // A program that waits for a key with none queued stops with HeadlessIdle after this much
+    // program time, instead of sleeping for ever.
+    static constexpr PitTime DefaultIdleLimit = 600 * PitUnitsPerSecond;
+
+    explicit TestMachine(const ScreenProfile& profile = egaProfile)
+        : device(profile, platform, directory.path()) {
+        platform.idleLimit = DefaultIdleLimit;
+        device.setScreenMode();
+    }
+
+    // A plain character (code page 437 byte) as its key on a US keyboard. Letters follow
+    // Shift and Caps Lock as the keyboard does: press('R', {.capsLock = true}) is R typed with
+    // Caps Lock on and no Shift.
+    void press(char character, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
+        KeyEvent key;
+        key.character = static_cast<std::uint8_t>(character);
+        if (auto found = keyTyping(key.character)) {
+            key.scanCode = found->key->scanCode;
+            key.shift = isLetterKey(*found->key) ? found->shift != locks.capsLock || locks.shift
+                                                 : found->shift || locks.shift;
+        } else {
+            key.shift = locks.shift; // a character of no key of its own: scan code 0
+        }
+        apply(key, locks);
+        platform.pressKey(key, at);
+    }
+
+    // A named key ("F1", "Esc", "Left" ...; see PcKeyboard) as the keyboard reports it.
+    void pressNamed(std::string_view name, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
+        const KeyCap* cap = keyNamed(name);
+        if (cap == nullptr) {
+            throw std::invalid_argument("no key named " + std::string(name));
+        }
+        if (isExtendedKey(*cap)) {
+            pressExtended(cap->scanCode, locks, at);
+        } else {
+            KeyEvent key;
+            key.scanCode = cap->scanCode;
+            key.character = locks.shift ? cap->shifted : cap->character;
+            key.shift = locks.shift;
+            apply(key, locks);
+            platform.pressKey(key, at);
+        }
+    }
+
+    // An extended key (F1, arrows ...) by its scan code.
+    void pressExtended(std::uint8_t scanCode, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
+        KeyEvent key;
+        key.character = -1;
+        key.scanCode = scanCode;
+        key.shift = locks.shift;
+        apply(key, locks);
+        platform.pressKey(key, at);
+    }
+
+    // Every byte of the text as a key press, all at the same moment (now, or at).
+    void type(std::string_view text, std::optional<PitTime> at = {}) {
+        for (char c : text) {
+            press(c, {}, at);
+        }
+    }
+    void typeLine(std::string_view text, std::optional<PitTime> at = {}) {
+        type(text, at);
+        press('\r', {}, at);
+    }
+
+    // Row r of the text grid without the blanks at either end ...
+    std::string row(int r) const {
+        std::string text = rowKeepingIndent(r);
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    }
+    // ... or only without those at its end.
+    std::string rowKeepingIndent(int r) const {
+        std::string text = device.rowText(r);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    PitTime now() { return platform.now(); }
+
+    TestDirectory directory;
+    HeadlessPlatform platform;
+    DeviceLayer device;
+
+  private:
+    static void apply(KeyEvent& key, const KeyLocks& locks) {
+        key.ctrl = locks.ctrl;
+        key.alt = locks.alt;
+        key.capsLock = locks.capsLock;
+        key.numLock = locks.numLock;
+    }
+};
+
+} // namespace trainer

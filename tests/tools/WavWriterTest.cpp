@@ -1,0 +1,124 @@
+#include "tools/WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace trainer {
+namespace {
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::uint32_t littleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | bytes[at + i];
+    }
+    return value;
+}
+
+std::vector<std::int16_t> samplesOf(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(littleEndian(bytes, i, 2)));
+    }
+    return samples;
+}
+
+TEST(WavWriter, WritesMono16BitAt44100HzOverTheWholeRun) {
+    auto file = std::filesystem::path(testing::TempDir()) / "wav-format.wav";
+    ASSERT_TRUE(writeToneWav(file, {}, secondsToPit(1.5)));
+    auto bytes = readBytes(file);
+    ASSERT_EQ(bytes.size(), 44u + 2 * 66150);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(littleEndian(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(littleEndian(bytes, 20, 2), 1u); // PCM
+    EXPECT_EQ(littleEndian(bytes, 22, 2), 1u); // one channel
+    EXPECT_EQ(littleEndian(bytes, 24, 4), 44100u);
+    EXPECT_EQ(littleEndian(bytes, 28, 4), 88200u);
+    EXPECT_EQ(littleEndian(bytes, 32, 2), 2u);
+    EXPECT_EQ(littleEndian(bytes, 34, 2), 16u);
+    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "data");
+    EXPECT_EQ(littleEndian(bytes, 40, 4), 2u * 66150);
+    for (std::int16_t sample : samplesOf(bytes)) {
+        ASSERT_EQ(sample, 0);
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(WavWriter, SoundsASquareWaveOfTheToneOverItsStartAndLength) {
+    // 1000 Hz for 9 ticks (about 0.494 s), starting at 0.25 s.
+    ToneRecord tone{secondsToPit(0.1), secondsToPit(0.25), 1000, 9};
+    auto file = std::filesystem::path(testing::TempDir()) / "wav-tone.wav";
+    ASSERT_TRUE(writeToneWav(file, {tone}, secondsToPit(1)));
+    auto samples = samplesOf(readBytes(file));
+    ASSERT_EQ(samples.size(), 44100u);
+
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) {
+        ++first;
+    }
+    std::size_t last = samples.size();
+    while (last > 0 && samples[last - 1] == 0) {
+        --last;
+    }
+    double lengthSeconds = pitToSeconds(tone.length());
+    EXPECT_NEAR(static_cast<double>(first) / 44100, 0.25, 1.5 / 44100);
+    EXPECT_NEAR(static_cast<double>(last - first) / 44100, lengthSeconds, 2.0 / 44100);
+
+    int rises = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        ASSERT_TRUE(samples[i] == WavAmplitude || samples[i] == -WavAmplitude) << i;
+        if (i > first && samples[i] > samples[i - 1]) {
+            ++rises;
+        }
+    }
+    // One rise per period of 1 ms: 44.1 samples from one rise to the next.
+    EXPECT_NEAR(rises, lengthSeconds * 1000, 1.0);
+    EXPECT_EQ(samples[first], WavAmplitude);
+    EXPECT_EQ(samples[first + 21], WavAmplitude);
+    EXPECT_EQ(samples[first + 23], -WavAmplitude);
+    EXPECT_EQ(samples[first + 43], -WavAmplitude);
+    EXPECT_EQ(samples[first + 45], WavAmplitude);
+    std::filesystem::remove(file);
+}
+
+TEST(WavWriter, QueuedTonesFollowEachOtherAndATonePastTheEndIsCut) {
+    ToneRecord first{0, secondsToPit(0.0), 500, 2};
+    ToneRecord second{0, first.endsAt(), 2000, 2};
+    ToneRecord late{0, secondsToPit(0.9), 440, 100};
+    auto file = std::filesystem::path(testing::TempDir()) / "wav-queue.wav";
+    ASSERT_TRUE(writeToneWav(file, {late, second, first}, secondsToPit(1)));
+    auto samples = samplesOf(readBytes(file));
+    ASSERT_EQ(samples.size(), 44100u);
+    auto risesBetween = [&](double from, double to) {
+        int rises = 0;
+        for (auto i = static_cast<std::size_t>(from * 44100) + 1;
+             i < static_cast<std::size_t>(to * 44100); ++i) {
+            rises += samples[i] > samples[i - 1] ? 1 : 0;
+        }
+        return rises;
+    };
+    double tick = pitToSeconds(PitUnitsPerTick);
+    EXPECT_NEAR(risesBetween(0, 2 * tick), 2 * tick * 500, 1);
+    EXPECT_NEAR(risesBetween(2 * tick, 4 * tick), 2 * tick * 2000, 1.5);
+    EXPECT_EQ(risesBetween(4 * tick + 0.001, 0.9), 0);
+    EXPECT_NEAR(risesBetween(0.9, 1.0), 0.1 * 440, 1.5);
+    EXPECT_NE(samples.back(), 0);
+    std::filesystem::remove(file);
+}
+
+TEST(WavWriter, RefusesAFileThatCannotBeWritten) {
+    EXPECT_FALSE(writeToneWav("/nonexistent-directory/sound.wav", {}, secondsToPit(1)));
+}
+
+} // namespace
+} // namespace trainer

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "device/Framebuffer.h"
+
+#include <filesystem>
+
+namespace trainer {
+
+// Writes the screen as an 8-bit indexed PNG: each pixel's value is its attribute, and the
+// palette holds the colour each attribute is shown in. False when the file cannot be written.
+bool writeIndexedPng(const std::filesystem::path& file, const Framebuffer& screen);
+
+} // namespace trainer

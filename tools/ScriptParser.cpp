@@ -1,0 +1,395 @@
+#include "tools/ScriptParser.h"
+
+#include "device/CodePage437.h"
+#include "device/ScanCodes.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace trainer {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBlank(text[i])) {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) {
+            ++i;
+        }
+        if (i > start) {
+            out.push_back(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+// Decodes one UTF-8 character at the front of text; 0 bytes used when it is malformed.
+std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    std::size_t extra = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    if (extra == 0 || extra >= text.size()) {
+        return 0;
+    }
+    codePoint = lead & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return extra + 1;
+}
+
+// UTF-8 to code page 437, refusing what the code page cannot show.
+std::optional<std::string> toCodePage437Text(std::string_view utf8, std::string& error) {
+    std::string out;
+    while (!utf8.empty()) {
+        char32_t codePoint = 0;
+        std::size_t used = decodeUtf8(utf8, codePoint);
+        if (used == 0) {
+            error = "malformed UTF-8";
+            return std::nullopt;
+        }
+        auto byte = toCodePage437(codePoint);
+        if (!byte || codePoint == 0) {
+            error = "'" + std::string(utf8.substr(0, used)) + "' is not in code page 437";
+            return std::nullopt;
+        }
+        out.push_back(static_cast<char>(*byte));
+        utf8.remove_prefix(used);
+    }
+    return out;
+}
+
+// The press of the key that types this code page 437 byte; scan code 0 when no US key does.
+KeyEvent keyForByte(std::uint8_t byte, bool capsLock, bool numLock) {
+    KeyEvent key;
+    key.character = byte;
+    key.capsLock = capsLock;
+    key.numLock = numLock;
+    if (auto found = keyTyping(byte)) {
+        key.scanCode = found->key->scanCode;
+        key.shift = isLetterKey(*found->key) ? found->shift != capsLock : found->shift;
+    }
+    return key;
+}
+
+bool takePrefix(std::string_view& token, std::string_view prefix) {
+    if (token.size() > prefix.size() &&
+        sameNameIgnoringCase(token.substr(0, prefix.size()), prefix)) {
+        token.remove_prefix(prefix.size());
+        return true;
+    }
+    return false;
+}
+
+struct ParseState {
+    bool capsLock = false;
+    bool numLock = false;
+};
+
+} // namespace
+
+std::optional<double> parseSeconds(std::string_view text) {
+    bool digitSeen = false;
+    bool pointSeen = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digitSeen = true;
+        } else if (c == '.' && !pointSeen) {
+            pointSeen = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digitSeen) {
+        return std::nullopt;
+    }
+    double value = 0;
+    auto [end, status] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (status != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value > MaxScriptSeconds) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<KeyEvent> parseKey(std::string_view token, bool capsLock, bool numLock,
+                                 std::string& error) {
+    std::string_view name = token;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    for (bool more = true; more;) {
+        more = false;
+        if (takePrefix(name, "Shift+")) {
+            shift = more = true;
+        } else if (takePrefix(name, "Ctrl+")) {
+            ctrl = more = true;
+        } else if (takePrefix(name, "Alt+")) {
+            alt = more = true;
+        }
+    }
+
+    const KeyCap* cap = nullptr;
+    char32_t codePoint = 0;
+    std::size_t used = name.empty() ? 0 : decodeUtf8(name, codePoint);
+    if (used == name.size() && used > 0) {
+        std::string ignored;
+        auto byte = toCodePage437Text(name, ignored);
+        if (!byte || static_cast<unsigned char>((*byte)[0]) <= ' ') {
+            error = "unknown key '" + std::string(token) + "'";
+            return std::nullopt;
+        }
+        auto found = keyTyping(static_cast<unsigned char>((*byte)[0]));
+        if (!found) {
+            if (shift || ctrl || alt) {
+                error = "no key of the US keyboard types '" + std::string(name) +
+                        "', so it takes no Shift+, Ctrl+ or Alt+";
+                return std::nullopt;
+            }
+            return keyForByte(static_cast<unsigned char>((*byte)[0]), capsLock, numLock);
+        }
+        cap = found->key;
+        shift = shift || found->shift;
+    } else {
+        cap = keyNamed(name);
+    }
+    if (cap == nullptr) {
+        error = "unknown key '" + std::string(token) + "'";
+        return std::nullopt;
+    }
+
+    KeyEvent key;
+    key.scanCode = cap->scanCode;
+    key.character = characterTyped(*cap, shift, ctrl, alt, capsLock);
+    key.shift = shift;
+    key.ctrl = ctrl;
+    key.alt = alt;
+    key.capsLock = capsLock;
+    key.numLock = numLock;
+    return key;
+}
+
+std::optional<std::vector<KeyEvent>> keysTyping(std::string_view utf8, bool capsLock, bool numLock,
+                                                std::string& error) {
+    auto text = toCodePage437Text(utf8, error);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::vector<KeyEvent> keys;
+    for (char c : *text) {
+        keys.push_back(keyForByte(static_cast<unsigned char>(c), capsLock, numLock));
+    }
+    return keys;
+}
+
+namespace {
+
+struct NamedCommand {
+    std::string_view name;
+    CommandKind kind;
+};
+
+constexpr std::array<NamedCommand, 7> PlainCommands{{
+    {"screen", CommandKind::Screen},
+    {"colors", CommandKind::Colors},
+    {"tones", CommandKind::Tones},
+    {"settings", CommandKind::Settings},
+    {"files", CommandKind::Files},
+    {"wait", CommandKind::Wait},
+    {"shot", CommandKind::Shot},
+}};
+
+std::optional<bool> parseSwitch(std::string_view argument) {
+    if (argument == "on") {
+        return true;
+    }
+    if (argument == "off") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<PitTime> parseDuration(std::string_view text, std::string& error) {
+    auto seconds = parseSeconds(text);
+    if (!seconds) {
+        error = "bad number of seconds '" + std::string(text) +
+                "' (digits with an optional fraction, at most 86400)";
+        return std::nullopt;
+    }
+    return secondsToPit(*seconds);
+}
+
+bool parseKeys(ScriptCommand& command, std::string_view rest, const ParseState& state,
+               std::string& error) {
+    auto tokens = words(rest);
+    if (tokens.empty()) {
+        error = "key needs at least one key";
+        return false;
+    }
+    for (std::string_view token : tokens) {
+        auto key = parseKey(token, state.capsLock, state.numLock, error);
+        if (!key) {
+            return false;
+        }
+        command.keys.push_back(*key);
+    }
+    return true;
+}
+
+bool parseUntil(ScriptCommand& command, std::string_view rest, std::string& error) {
+    std::string_view text = rest;
+    command.duration = secondsToPit(DefaultUntilSeconds);
+    constexpr std::string_view Within = " within ";
+    if (auto at = rest.rfind(Within); at != std::string_view::npos) {
+        std::string_view limit = rest.substr(at + Within.size());
+        if (!limit.empty() && words(limit).size() == 1 && !isBlank(limit.front())) {
+            auto duration = parseDuration(trimmed(limit), error);
+            if (!duration) {
+                return false;
+            }
+            command.duration = *duration;
+            text = rest.substr(0, at);
+        }
+    }
+    if (text.empty()) {
+        error = "until needs a text to look for";
+        return false;
+    }
+    auto converted = toCodePage437Text(text, error);
+    if (!converted) {
+        return false;
+    }
+    command.text = *converted;
+    return true;
+}
+
+std::optional<ScriptCommand> parseLine(std::string_view line, int number, ParseState& state,
+                                       std::string& error) {
+    std::size_t nameEnd = 0;
+    while (nameEnd < line.size() && !isBlank(line[nameEnd])) {
+        ++nameEnd;
+    }
+    std::string_view name = line.substr(0, nameEnd);
+    // The text after the one blank that follows the command: blanks in it are kept.
+    std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd + 1) : "";
+
+    ScriptCommand command;
+    command.line = number;
+    if (name == "key") {
+        command.kind = CommandKind::Keys;
+        return parseKeys(command, rest, state, error) ? std::optional(command) : std::nullopt;
+    }
+    if (name == "type") {
+        command.kind = CommandKind::Keys;
+        if (rest.empty()) {
+            error = "type needs a text";
+            return std::nullopt;
+        }
+        auto keys = keysTyping(rest, state.capsLock, state.numLock, error);
+        if (!keys) {
+            return std::nullopt;
+        }
+        command.keys = std::move(*keys);
+        return command;
+    }
+    if (name == "until") {
+        command.kind = CommandKind::Until;
+        return parseUntil(command, rest, error) ? std::optional(command) : std::nullopt;
+    }
+    if (name == "caps" || name == "num") {
+        auto value = parseSwitch(trimmed(rest));
+        if (!value) {
+            error = std::string(name) + " takes on or off";
+            return std::nullopt;
+        }
+        (name == "caps" ? state.capsLock : state.numLock) = *value;
+        return std::nullopt;
+    }
+    for (const NamedCommand& plain : PlainCommands) {
+        if (name != plain.name) {
+            continue;
+        }
+        command.kind = plain.kind;
+        std::string_view argument = trimmed(rest);
+        if (plain.kind == CommandKind::Wait) {
+            auto duration = parseDuration(argument, error);
+            if (!duration) {
+                return std::nullopt;
+            }
+            command.duration = *duration;
+        } else if (plain.kind == CommandKind::Shot) {
+            if (argument.empty()) {
+                error = "shot needs a file name";
+                return std::nullopt;
+            }
+            command.text = std::string(argument);
+        } else if (!argument.empty()) {
+            error = std::string(name) + " takes no arguments";
+            return std::nullopt;
+        }
+        return command;
+    }
+    error = "unknown command '" + std::string(name) + "'";
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedScript parseScript(std::string_view script) {
+    ParsedScript parsed;
+    ParseState state;
+    int number = 0;
+    while (!script.empty() || number == 0) {
+        ++number;
+        std::size_t end = script.find('\n');
+        std::string_view line = script.substr(0, end);
+        script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::string_view start = line;
+        while (!start.empty() && isBlank(start.front())) {
+            start.remove_prefix(1);
+        }
+        if (start.empty() || start.front() == '#') {
+            continue;
+        }
+        std::string error;
+        if (auto command = parseLine(start, number, state, error)) {
+            parsed.commands.push_back(std::move(*command));
+        } else if (!error.empty()) {
+            parsed.errors.push_back({number, std::move(error)});
+        }
+    }
+    return parsed;
+}
+
+} // namespace trainer

@@ -1,0 +1,107 @@
+#include "tools/ScriptSession.h"
+
+#include "device/CodePage437.h"
+#include "shell/Trainer.h"
+#include "tools/PngWriter.h"
+#include "tools/ScriptReports.h"
+
+namespace trainer {
+
+ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, ScriptPlatform& platform,
+                             Trainer& trainer, std::filesystem::path directory, std::ostream& out,
+                             std::ostream& err)
+    : commands_(std::move(commands)), platform_(platform), trainer_(trainer),
+      directory_(std::move(directory)), out_(out), err_(err) {}
+
+PitTime ScriptSession::step(PitTime now) {
+    while (next_ < commands_.size()) {
+        if (auto until = advance(commands_[next_], now)) {
+            return *until;
+        }
+        ++next_;
+        started_ = false;
+        if (platform_.keysPending()) {
+            return now; // the program takes the keys before the next command runs
+        }
+    }
+    stop(exitStatus_);
+}
+
+std::optional<PitTime> ScriptSession::advance(const ScriptCommand& command, PitTime now) {
+    switch (command.kind) {
+    case CommandKind::Keys:
+        for (const KeyEvent& key : command.keys) {
+            platform_.pressKey(key);
+        }
+        return std::nullopt;
+    case CommandKind::Wait:
+    case CommandKind::Until:
+        if (!started_) {
+            started_ = true;
+            endsAt_ = now + command.duration;
+        }
+        if (command.kind == CommandKind::Until && screenShows(trainer_.device, command.text)) {
+            return std::nullopt;
+        }
+        if (now >= endsAt_) {
+            if (command.kind == CommandKind::Until) {
+                fail(command, now);
+            }
+            return std::nullopt;
+        }
+        return endsAt_;
+    default:
+        report(command, now);
+        return std::nullopt;
+    }
+}
+
+void ScriptSession::report(const ScriptCommand& command, PitTime now) {
+    const DeviceLayer& device = trainer_.device;
+    switch (command.kind) {
+    case CommandKind::Screen:
+        out_ << screenReport(device, now);
+        break;
+    case CommandKind::Colors:
+        out_ << colorsReport(device, now);
+        break;
+    case CommandKind::Tones: {
+        const auto& log = device.toneLog();
+        for (; tonesReported_ < log.size(); ++tonesReported_) {
+            out_ << toneReport(log[tonesReported_]);
+        }
+        break;
+    }
+    case CommandKind::Settings:
+        out_ << settingsReport(trainer_);
+        break;
+    case CommandKind::Files:
+        out_ << filesReport(directory_);
+        break;
+    case CommandKind::Shot:
+        if (!writeIndexedPng(command.text, device.framebuffer())) {
+            err_ << "line " << command.line << ": cannot write " << command.text << "\n";
+            stop(2);
+        }
+        break;
+    default:
+        break;
+    }
+    out_.flush();
+}
+
+void ScriptSession::fail(const ScriptCommand& command, PitTime now) {
+    err_ << "line " << command.line << ": \"" << codePage437ToUtf8(command.text)
+         << "\" did not appear within " << formatSeconds(command.duration) << " s\n";
+    out_ << screenReport(trainer_.device, now);
+    stop(1);
+}
+
+void ScriptSession::stop(int status) {
+    exitStatus_ = status;
+    out_.flush();
+    err_.flush();
+    throw ScriptStopped{};
+}
+
+} // namespace trainer

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/ScriptParser.h"
+#include "tools/ScriptPlatform.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <vector>
+
+namespace trainer {
+
+struct Trainer;
+
+// Thrown out of the program's sleep when the script has ended or failed; it unwinds the
+// program where it stands. Only the runner catches it.
+struct ScriptStopped {};
+
+// Runs the commands of a script, one after the other, each time the program sleeps.
+class ScriptSession : public ScriptDriver {
+  public:
+    ScriptSession(std::vector<ScriptCommand> commands, ScriptPlatform& platform, Trainer& trainer,
+                  std::filesystem::path directory, std::ostream& out, std::ostream& err);
+
+    PitTime step(PitTime now) override;
+
+    int exitStatus() const { return exitStatus_; }
+
+  private:
+    // Runs the current command as far as it goes now; the time the program may run on to,
+    // or nothing when the command is done and the next one may run at once.
+    std::optional<PitTime> advance(const ScriptCommand& command, PitTime now);
+    void report(const ScriptCommand& command, PitTime now);
+    [[noreturn]] void fail(const ScriptCommand& command, PitTime now);
+    [[noreturn]] void stop(int status);
+
+    std::vector<ScriptCommand> commands_;
+    ScriptPlatform& platform_;
+    Trainer& trainer_;
+    std::filesystem::path directory_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::size_t next_ = 0;
+    bool started_ = false; // the current wait or until has begun
+    PitTime endsAt_ = 0;   // when it ends or gives up
+    std::size_t tonesReported_ = 0;
+    int exitStatus_ = 0;
+};
+
+} // namespace trainer
