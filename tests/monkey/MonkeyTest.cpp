@@ -89,7 +89,7 @@ public:
         }
         KeyEvent key;
         if (k < 35) {
-            key = keyFor(pick("12345snSN.-p\r\x1b0r"));
+            key = keyFor(pick("12345snSN.-p\r\x1b" "0r"));
         } else if (k < 55) {
             key = keyFor(pick(".-.-.-\r "));
         } else if (k < 70) {
@@ -156,7 +156,7 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
     int recoveryKeys = 0;
     for (;;) {
         HeadlessPlatform platform;
-        platform.advanceTo(clock);
+        platform.advance(clock);
         DeviceLayer device(profileOf(edition), platform, dir);
         Trainer trainer(device);
         ++result.programStarts;
