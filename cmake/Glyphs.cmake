@@ -33,3 +33,6 @@ add_custom_command(OUTPUT ${GLYPH_SOURCE}
     DEPENDS fontgen ${GLYPH_PSF_FILES}
     COMMENT "Generating the code page 437 glyph table"
     VERBATIM)
+
+# The tests compare the table with the fonts it came from.
+add_compile_definitions(SIGNAL_GLYPH_FONT_DIR="${GLYPH_DIR}/fonts")

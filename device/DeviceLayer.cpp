@@ -194,12 +194,7 @@ void DeviceLayer::clearScreen() {
     pollHotKeys();
     State& s = *state_;
     s.graphics.clearViewport();
-    if (s.viewport) {
-        auto [a, b] = *s.viewport;
-        s.text.forgetCells(a.x, a.y, b.x, b.y);
-    } else {
-        s.text.forgetCells(0, 0, s.framebuffer.width - 1, s.framebuffer.height - 1);
-    }
+    forgetCoveredCells({0, 0}, {s.framebuffer.width - 1, s.framebuffer.height - 1});
     s.text.home();
 }
 
@@ -230,6 +225,22 @@ void DeviceLayer::lineTo(Point to, int colour) {
 void DeviceLayer::fillBox(Point corner1, Point corner2, int colour) {
     pollHotKeys();
     state_->graphics.fillBox(corner1, corner2, colour);
+    forgetCoveredCells(corner1, corner2);
+}
+
+// The text cells that a filled rectangle (as clipped by the viewport) has painted over.
+void DeviceLayer::forgetCoveredCells(Point corner1, Point corner2) {
+    State& s = *state_;
+    int left = std::min(corner1.x, corner2.x), right = std::max(corner1.x, corner2.x);
+    int top = std::min(corner1.y, corner2.y), bottom = std::max(corner1.y, corner2.y);
+    if (s.viewport) {
+        auto [a, b] = *s.viewport;
+        left = std::max(left, a.x);
+        top = std::max(top, a.y);
+        right = std::min(right, b.x);
+        bottom = std::min(bottom, b.y);
+    }
+    s.text.forgetCells(left, top, right, bottom);
 }
 
 void DeviceLayer::setPixel(Point at, int colour) {
@@ -274,6 +285,9 @@ void DeviceLayer::setGraphicsViewport(Point corner1, Point corner2, std::optiona
             std::min(s.framebuffer.height - 1, std::max(corner1.y, corner2.y))};
     s.viewport = std::array<Point, 2>{a, b};
     s.graphics.setViewport(corner1, corner2, fillColour);
+    if (fillColour) {
+        forgetCoveredCells(a, b);
+    }
 }
 
 void DeviceLayer::resetGraphicsViewport() {

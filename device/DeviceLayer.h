@@ -130,6 +130,7 @@ class DeviceLayer {
     void presentIfChanged();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
+    void forgetCoveredCells(Point corner1, Point corner2);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -176,16 +176,15 @@ void TextScreen::clearWindow() {
 }
 
 void TextScreen::forgetCells(int left, int top, int right, int bottom) {
-    for (int row = 1; row <= profile_.rows; ++row) {
-        int y0 = (row - 1) * CellSize;
-        if (y0 < top || y0 + CellSize - 1 > bottom) {
-            continue;
-        }
-        for (int column = 1; column <= profile_.columns; ++column) {
-            int x0 = (column - 1) * CellSize;
-            if (x0 >= left && x0 + CellSize - 1 <= right) {
-                cells_[static_cast<std::size_t>(row - 1) * profile_.columns + (column - 1)] = Blank;
-            }
+    // Cells from the first whose left/top edge lies inside to the last whose right/bottom
+    // edge does.
+    int firstColumn = std::max(1, (left + CellSize - 1) / CellSize + 1);
+    int lastColumn = std::min(profile_.columns, (right + 1) / CellSize);
+    int firstRow = std::max(1, (top + CellSize - 1) / CellSize + 1);
+    int lastRow = std::min(profile_.rows, (bottom + 1) / CellSize);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            cells_[static_cast<std::size_t>(row - 1) * profile_.columns + (column - 1)] = Blank;
         }
     }
 }

@@ -44,7 +44,8 @@ class TextScreen {
     void clearWindow();
     void home(); // cursor to the window's first row, column 1
 
-    // The shadow cells whose whole 8 x 8 area lies in the pixel rectangle become blanks.
+    // The shadow cells whose whole 8 x 8 area lies in the pixel rectangle become blanks
+    // (drawing has covered them).
     void forgetCells(int left, int top, int right, int bottom);
 
     const TextCell& cell(int row, int column) const;

@@ -1,12 +1,37 @@
-// Placeholder until this flow is built: it fails loudly if reached.
 #include "picture/ScenePicture.h"
 
-#include <stdexcept>
+#include "picture/SceneDrawing.h"
+#include "picture/SceneLayout.h"
+#include "shell/Trainer.h"
 
 namespace trainer {
-void ScenePicture::prepareFlag(Trainer&) { throw std::logic_error("not built yet"); }
-void ScenePicture::drawScene(Trainer&) { throw std::logic_error("not built yet"); }
-void ScenePicture::putFigureAtRest(Trainer&) { throw std::logic_error("not built yet"); }
-void ScenePicture::eraseArm(Trainer&, ArmSide, ArmPose) { throw std::logic_error("not built yet"); }
-void ScenePicture::drawArm(Trainer&, ArmSide, ArmPose) { throw std::logic_error("not built yet"); }
+
+namespace {
+
+SceneDrawing<DeviceLayer> drawingOf(Trainer& trainer) {
+    return {trainer.device, sceneLayoutOf(trainer.profile.edition), trainer.flagImage};
+}
+
+} // namespace
+
+void ScenePicture::prepareFlag(Trainer& trainer) {
+    drawingOf(trainer).prepareFlag();
+}
+
+void ScenePicture::drawScene(Trainer& trainer) {
+    drawingOf(trainer).drawScene(trainer.device.foregroundColour());
+}
+
+void ScenePicture::putFigureAtRest(Trainer& trainer) {
+    drawingOf(trainer).putFigureAtRest();
+}
+
+void ScenePicture::eraseArm(Trainer& trainer, ArmSide side, ArmPose pose) {
+    drawingOf(trainer).eraseArm(side, pose);
+}
+
+void ScenePicture::drawArm(Trainer& trainer, ArmSide side, ArmPose pose) {
+    drawingOf(trainer).drawArm(side, pose);
+}
+
 } // namespace trainer

@@ -9,7 +9,7 @@ enum class ArmPose { Down, Up };
 
 // The scout, the flag image and the arm poses of the edition's picture.
 class ScenePicture {
-public:
+  public:
     static void prepareFlag(Trainer& trainer);
     static void drawScene(Trainer& trainer);
     static void putFigureAtRest(Trainer& trainer);

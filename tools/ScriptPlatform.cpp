@@ -32,8 +32,10 @@ PitTime ScriptPlatform::now() {
     return now_;
 }
 
+// One key per wake-up, as keys typed one after the other arrive: the program deals with each
+// before it sleeps again, and the script runs on only when it has had them all.
 std::optional<KeyEvent> ScriptPlatform::takeKeyEvent() {
-    if (keys_.empty()) {
+    if (keys_.empty() || keysTakenSinceSleep_ > 0) {
         return std::nullopt;
     }
     KeyEvent key = keys_.front();
@@ -43,8 +45,8 @@ std::optional<KeyEvent> ScriptPlatform::takeKeyEvent() {
 }
 
 void ScriptPlatform::sleepUntil(PitTime deadline) {
-    // A program that is taking the pressed keys gets them all before anything else happens;
-    // one that is not reading keys just now sleeps on and lets the script go on.
+    // A program that has just taken a key gets the next one at once, without time passing;
+    // one that is not taking keys just now sleeps on and lets the script go on.
     bool takingKeys = keysTakenSinceSleep_ > 0;
     keysTakenSinceSleep_ = 0;
     if (takingKeys && !keys_.empty()) {

@@ -1,7 +1,14 @@
-// Until the device layer is built, the runner checks scripts but cannot run them.
 #include "tools/ScriptRunner.h"
 
+#include "device/DeviceLayer.h"
+#include "editions/ScreenProfiles.h"
+#include "shell/Program.h"
+#include "shell/Trainer.h"
 #include "tools/ScriptParser.h"
+#include "tools/ScriptPlatform.h"
+#include "tools/ScriptReports.h"
+#include "tools/ScriptSession.h"
+#include "tools/WavWriter.h"
 
 #include <sstream>
 
@@ -18,16 +25,45 @@ ScriptResult runScript(std::string_view script, const ScriptOptions& options,
     return {status, output.str()};
 }
 
-int runScript(std::string_view script, const ScriptOptions&, const ScriptProgram&, std::ostream&,
-              std::ostream& err) {
+int runScript(std::string_view script, const ScriptOptions& options, const ScriptProgram& program,
+              std::ostream& out, std::ostream& err) {
     ParsedScript parsed = parseScript(script);
     for (const ScriptError& error : parsed.errors) {
         err << "line " << error.line << ": " << error.message << "\n";
     }
-    if (parsed.errors.empty()) {
-        err << "signalscript: running a script is not built yet\n";
+    if (!parsed.errors.empty()) {
+        return 2;
     }
-    return 2;
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.directory, ignored)) {
+        err << "no such directory: " << options.directory.string() << "\n";
+        return 2;
+    }
+
+    ScriptPlatform platform(options.realtime);
+    DeviceLayer device(profileOf(options.edition), platform, options.directory);
+    Trainer trainer(device);
+    ScriptSession session(std::move(parsed.commands), platform, trainer, options.directory, out,
+                          err);
+    platform.setDriver(session);
+    try {
+        if (program) {
+            program(trainer);
+        } else {
+            Program::run(trainer);
+        }
+        out << "ended at " << formatSeconds(platform.now()) << "\n";
+    } catch (const ProgramEnded&) {
+        out << "ended at " << formatSeconds(platform.now()) << "\n";
+    } catch (const ScriptStopped&) {
+    }
+    int status = session.exitStatus();
+    if (options.wavFile && !writeToneWav(*options.wavFile, device.toneLog(), platform.now())) {
+        err << "cannot write " << options.wavFile->string() << "\n";
+        status = 2;
+    }
+    out.flush();
+    return status;
 }
 
 } // namespace trainer

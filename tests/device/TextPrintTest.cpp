@@ -238,6 +238,22 @@ TEST(TextPrintTest, ClearScreenBlanksTheViewportOnlyWhenOneIsSet) {
     }
 }
 
+TEST(TextPrintTest, FilledBoxesBlankTheCellsTheyCoverWholly) {
+    TestMachine m;
+    for (int r = 1; r <= 4; ++r) {
+        m.device.locate(r, 1);
+        m.device.printText("abcdef", false);
+    }
+    m.device.fillBox({8, 8}, {31, 23}, 5); // columns 2 to 4 of rows 2 and 3
+    m.device.setGraphicsViewport({0, 0}, {639, 25});
+    m.device.fillBox({33, 0}, {47, 40}, 5); // clipped: covers no whole cell of column 6
+    m.device.fillBox({40, 0}, {47, 40}, 5); // clipped: covers column 6 of rows 1 to 3
+    EXPECT_EQ(m.row(1), "abcde");
+    EXPECT_EQ(m.row(2), "a   e");
+    EXPECT_EQ(m.row(3), "a   e");
+    EXPECT_EQ(m.row(4), "abcdef");
+}
+
 TEST(TextPrintTest, NothingIsWrittenOutsideTheScreenWhateverTheRows) {
     TestMachine m(cgaProfile);
     m.device.locate(-3, 900);

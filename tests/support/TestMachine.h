@@ -2,6 +2,11 @@
 
 // A small emulated PC for flow tests: the headless platform, the device layer of one edition
 // and a fresh directory of its own, with helpers to press keys and read the text grid.
+//
+// Keys are taken in the order pressed, and whatever has been pressed by now is taken at the
+// next device operation: a hot-key action that waits for a key (the alphabet card) reads the
+// first ordinary key in the buffer, which may be one typed before the hot key. Give presses
+// times (inTicks) to place them inside a wait.
 
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
@@ -53,7 +58,7 @@ class TestMachine {
   public:
     // A program that waits for a key with none queued stops with HeadlessIdle after this much
     // program time, instead of sleeping for ever.
-    static constexpr PitTime DefaultIdleLimit = 600 * PitUnitsPerSecond;
+    static constexpr PitTime DefaultIdleLimit = 3600 * PitUnitsPerSecond;
 
     explicit TestMachine(const ScreenProfile& profile = egaProfile)
         : device(profile, platform, directory.path()) {
@@ -129,6 +134,18 @@ class TestMachine {
     }
 
     PitTime now() { return platform.now(); }
+    PitTime inTicks(int ticks) { return platform.now() + ticks * PitUnitsPerTick; }
+
+    // Every row that shows something, numbered, for failure messages.
+    std::string screen() const {
+        std::string text;
+        for (int r = 1; r <= device.profile().rows; ++r) {
+            if (std::string shown = rowKeepingIndent(r); !shown.empty()) {
+                text += (r < 10 ? " " : "") + std::to_string(r) + "|" + shown + "\n";
+            }
+        }
+        return text;
+    }
 
     TestDirectory directory;
     HeadlessPlatform platform;

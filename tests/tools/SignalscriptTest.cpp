@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs signalscript with the given arguments and standard input.
+ProcessRun signalscript(const std::string& arguments, const std::string& input) {
+    auto directory = std::filesystem::path(testing::TempDir());
+    auto name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto in = directory / (name + ".in");
+    auto out = directory / (name + ".out");
+    auto err = directory / (name + ".err");
+    std::ofstream(in, std::ios::binary) << input;
+    std::string command = std::string(SIGNALSCRIPT_PATH) + " " + arguments + " <" + in.string() +
+                          " >" + out.string() + " 2>" + err.string();
+    int raw = std::system(command.c_str());
+    ProcessRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readAll(out);
+    run.err = readAll(err);
+    return run;
+}
+
+TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
+    ProcessRun badOption = signalscript("--edition mid", "");
+    EXPECT_EQ(badOption.status, 2);
+    EXPECT_EQ(badOption.err.substr(0, 50), "signalscript: --edition takes hi or lo, not 'mid'\n");
+
+    ProcessRun badLine = signalscript("", "screen\nkey Enterr\n");
+    EXPECT_EQ(badLine.status, 2);
+    EXPECT_EQ(badLine.err, "line 2: unknown key 'Enterr'\n");
+    EXPECT_EQ(badLine.out, "");
+
+    ProcessRun noFile = signalscript("/nonexistent-directory/script.txt", "");
+    EXPECT_EQ(noFile.status, 2);
+    EXPECT_EQ(noFile.err, "signalscript: cannot read /nonexistent-directory/script.txt\n");
+
+    ProcessRun noDirectory = signalscript("--dir /nonexistent-directory", "screen\n");
+    EXPECT_EQ(noDirectory.status, 2);
+    EXPECT_EQ(noDirectory.err, "no such directory: /nonexistent-directory\n");
+}
+
+TEST(Signalscript, BinaryGarbageAsAScriptIsRefusedNotRun) {
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
+    }
+    ProcessRun run = signalscript("", garbage);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, 5), "line ");
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+TEST(SignalscriptSession, TheMainMenuAppearsAndFiveEndsTheProgram) {
+    ProcessRun run = signalscript("", "key Space\n"
+                                      "until 1. Trasmissione tra me e voi within 60\n"
+                                      "screen\n"
+                                      "colors\n"
+                                      "settings\n"
+                                      "key 5\n"
+                                      "screen\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u + 43 + 1 + 43 + 1 + 1);
+    EXPECT_EQ(lines[0].substr(0, 10), "screen at ");
+    EXPECT_EQ(lines[28], "1. Trasmissione tra me e voi");
+    EXPECT_EQ(lines[32], "5. Termine trasmissioni");
+    EXPECT_EQ(lines[44 + 28].substr(0, 30), "33.dddddddddddd.ddd.dd.d.ddd..");
+    EXPECT_EQ(lines[88], "settings sound=1 transcription=1 speed=6 dayNight=d");
+    EXPECT_EQ(lines[89].substr(0, 9), "ended at ");
+}
+
+TEST(SignalscriptSession, TheCgaEditionHasNoDayNightSetting) {
+    ProcessRun run =
+        signalscript("--edition lo", "key Space\nuntil Termine trasmissioni within 60\nsettings\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "settings sound=1 transcription=1 speed=6\n");
+}
+
+TEST(SignalscriptSession, AnHourAtTheMainMenuTakesLessThanASecond) {
+    double cpuBefore = childrenCpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    ProcessRun run = signalscript("", "key Space\nuntil Termine trasmissioni within 60\n"
+                                      "wait 3600\nscreen\n");
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = childrenCpuSeconds() - cpuBefore;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 14), "screen at 3600");
+    EXPECT_LT(wall, 1.0);
+    EXPECT_LT(cpu, 1.0);
+}
+
+TEST(SignalscriptSession, RealTimeWaitingSleepsInsteadOfSpinning) {
+    double cpuBefore = childrenCpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    ProcessRun run = signalscript("--realtime", "key Space\nuntil Termine trasmissioni within 60\n"
+                                                "wait 3\nsettings\n");
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = childrenCpuSeconds() - cpuBefore;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(wall, 3.0);
+    EXPECT_LT(cpu, 0.03 * wall);
+}
+
+} // namespace
