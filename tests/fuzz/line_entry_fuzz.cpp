@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     HeadlessPlatform platform;
-    platform.idleLimit = PitUnitsPerSecond;  // out of keys: the entry is over
+    platform.idleLimit = PitUnitsPerSecond; // out of keys: the entry is over
     DeviceLayer device(data[0] & 1 ? cgaProfile : egaProfile, platform);
     device.setScreenMode();
     for (std::size_t i = 1; i < size; ++i) {

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Message first = store.readMessage(1);
     for (const std::string& phrase : first.phrases) {
         if (phrase.find_first_of("\r\n\x1a") != std::string::npos) {
-            std::abort();  // a line end or end-of-file mark leaked into a phrase
+            std::abort(); // a line end or end-of-file mark leaked into a phrase
         }
     }
     if (!store.writeMessage(1, first) || store.readMessage(1) != first) {

@@ -76,7 +76,7 @@ bool wholeFile(const std::string& before, const std::string& now) {
 }
 
 class Monkey {
-public:
+  public:
     Monkey(std::uint64_t seed) : rng_(seed) {}
 
     KeyEvent nextKey() {
@@ -89,7 +89,8 @@ public:
         }
         KeyEvent key;
         if (k < 35) {
-            key = keyFor(pick("12345snSN.-p\r\x1b" "0r"));
+            key = keyFor(pick("12345snSN.-p\r\x1b"
+                              "0r"));
         } else if (k < 55) {
             key = keyFor(pick(".-.-.-\r "));
         } else if (k < 70) {
@@ -98,7 +99,7 @@ public:
             key.character = std::uniform_int_distribution<int>(128, 255)(rng_);
         } else if (k < 90) {
             static constexpr std::uint8_t extended[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,
-                                                       72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
+                                                        72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
             key.scanCode = extended[std::uniform_int_distribution<int>(0, 19)(rng_)];
         } else {
             key = keyFor(static_cast<char>(std::uniform_int_distribution<int>(0, 31)(rng_)));
@@ -114,13 +115,9 @@ public:
     }
 
     PitTime nextGap() {
-        // about 0.4 s on average: 100 000 keys make more than ten hours
-        return std::uniform_int_distribution<PitTime>(PitUnitsPerTick / 8, 14 * PitUnitsPerTick)(rng_);
-    }
-
-private:
-    char pick(std::string_view from) {
-        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng_)];
+        // about half a second on average: 100 000 keys make more than ten hours
+        return std::uniform_int_distribution<PitTime>(PitUnitsPerTick / 8,
+                                                      18 * PitUnitsPerTick)(rng_);
     }
 
     static KeyEvent keyFor(char c) {
@@ -131,6 +128,11 @@ private:
             key.shift = found->shift;
         }
         return key;
+    }
+
+  private:
+    char pick(std::string_view from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng_)];
     }
 
     std::mt19937_64 rng_;
@@ -154,6 +156,7 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
     std::uintptr_t lowest = UINTPTR_MAX, highest = 0;
     bool recovering = false;
     int recoveryKeys = 0;
+    std::string stuckScreen;
     for (;;) {
         HeadlessPlatform platform;
         platform.advance(clock);
@@ -172,13 +175,17 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
                 recovering = true;
             }
             if (recovering) {
-                static constexpr char leave[] = {'\x1b', '\r', 'n', '0', '\r', '5', 'N'};
+                // each answer followed by Return, so typed entries take them one by one
+                static constexpr char leave[] = {'\x1b', '\r', '5', '\r', 'n', '\r',
+                                                 '0',    '\r', '1', '\r', 'N', '\r'};
                 if (++recoveryKeys > 20000) {
-                    throw MonkeyDone{};  // never got out: the test below fails on it
+                    for (int row = 1; row <= device.profile().rows; ++row) {
+                        stuckScreen += device.rowText(row) + "\n";
+                    }
+                    throw MonkeyDone{}; // never got out: the test below fails on it
                 }
-                KeyEvent key;
-                key.character = static_cast<unsigned char>(leave[recoveryKeys % 7]);
-                platform.pressKey(key, platform.now() + 2 * PitUnitsPerTick);
+                platform.pressKey(Monkey::keyFor(leave[recoveryKeys % std::size(leave)]),
+                                  platform.now() + 2 * PitUnitsPerTick);
                 return;
             }
             platform.pressKey(monkey.nextKey(), platform.now() + monkey.nextGap());
@@ -188,7 +195,8 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
             Program::run(trainer);
         } catch (const ProgramEnded&) {
         } catch (const MonkeyDone&) {
-            ADD_FAILURE() << "seed " << seed << ": the program did not come back to the menu";
+            ADD_FAILURE() << "seed " << seed << ": the program did not come back to the menu\n"
+                          << stuckScreen;
             break;
         }
         clock = platform.now();
@@ -216,7 +224,9 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
 
     MonkeyResult result = runMonkey(GetParam(), seed, 100000, dir);
 
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + std::to_string(result.keys) + " keys, " +
+                 std::to_string(result.programStarts) + " program starts, " +
+                 std::to_string(result.programHours) + " hours");
     EXPECT_EQ(result.keys, 100000);
     EXPECT_GE(result.programHours, 10.0);
     EXPECT_LT(result.stackSpread, 256u * 1024) << "the stack grew while the program ran";
@@ -228,7 +238,8 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
         ASSERT_EQ(name.rfind("messaggi.", 0) == 0 || name.rfind("MESSAGGI.", 0) == 0, true)
             << "left behind: " << name;
         std::string before = originals.count(name) ? originals[name] : std::string();
-        EXPECT_TRUE(wholeFile(before, readBytes(entry.path()))) << name;
+        EXPECT_TRUE(wholeFile(before, readBytes(entry.path())))
+            << name << " holds " << testing::PrintToString(readBytes(entry.path()).substr(0, 200));
     }
     fs::remove_all(dir);
 }
