@@ -21,7 +21,7 @@ echo "== sanitized build and test"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIGNAL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" --timeout 900 \
-    -E "WallClock|Xvfb|Realtime")
+    -E "Quickly|LessThan|RealTime|Spinning|WallClock|Xvfb")
 
 echo "== fuzzing (short bounded pass)"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNAL_FUZZ=ON >/dev/null

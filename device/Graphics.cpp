@@ -231,7 +231,12 @@ void Graphics::drawArc(Point centre, double rx, double ry, double start, double 
     const std::size_t count = whole ? n : (last + n - first) % n + 1;
     for (std::size_t k = 0; k < count; ++k) {
         const Point& p = path[(first + k) % n];
-        plot(centre.x + p.x, centre.y - p.y, colour);
+        // far-off centres stay off the screen instead of wrapping round
+        const long long x = static_cast<long long>(centre.x) + p.x;
+        const long long y = static_cast<long long>(centre.y) - p.y;
+        if (x >= 0 && y >= 0 && x < screen_.width && y < screen_.height) {
+            plot(static_cast<int>(x), static_cast<int>(y), colour);
+        }
     }
 }
 
