@@ -73,11 +73,11 @@ int Graphics::drawable(int colour) const {
     return std::clamp(colour, 0, profile_.colourCount - 1);
 }
 
-bool Graphics::inside(int x, int y) const {
+bool Graphics::inside(std::int64_t x, std::int64_t y) const {
     return x >= left_ && x <= right_ && y >= top_ && y <= bottom_;
 }
 
-void Graphics::plot(int x, int y, int colour) {
+void Graphics::plot(std::int64_t x, std::int64_t y, int colour) {
     if (inside(x, y)) {
         screen_.pixels[static_cast<std::size_t>(y) * screen_.width + x] =
             static_cast<std::uint8_t>(colour);
@@ -155,8 +155,7 @@ void Graphics::line(Point from, Point to, int colour) {
         if (n < (xMajor ? top_ : left_) || n > (xMajor ? bottom_ : right_)) {
             continue;
         }
-        xMajor ? plot(static_cast<int>(m), static_cast<int>(n), colour)
-               : plot(static_cast<int>(n), static_cast<int>(m), colour);
+        xMajor ? plot(m, n, colour) : plot(n, m, colour);
     }
 }
 
@@ -199,20 +198,18 @@ namespace {
 std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, double angle) {
     const double px = std::nearbyint(rx * std::cos(angle));
     const double py = std::nearbyint(ry * std::sin(angle));
+    auto distance = [&](Point p) { return (p.x - px) * (p.x - px) + (p.y - py) * (p.y - py); };
+    auto turn = [&](Point p) {
+        const double own = std::atan2(p.y * std::max(rx, 1.0), p.x * std::max(ry, 1.0));
+        const double t = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
+        return std::min(t, TwoPi - t);
+    };
     std::size_t best = 0;
-    double bestDistance = 0;
-    double bestTurn = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const double ddx = path[i].x - px;
-        const double ddy = path[i].y - py;
-        const double distance = ddx * ddx + ddy * ddy;
-        const double own = std::atan2(path[i].y * std::max(rx, 1.0), path[i].x * std::max(ry, 1.0));
-        double turn = std::fabs(normalisedAngle(own) - normalisedAngle(angle));
-        turn = std::min(turn, TwoPi - turn);
-        if (i == 0 || distance < bestDistance || (distance == bestDistance && turn < bestTurn)) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const double d = distance(path[i]);
+        const double b = distance(path[best]);
+        if (d < b || (d == b && turn(path[i]) < turn(path[best]))) {
             best = i;
-            bestDistance = distance;
-            bestTurn = turn;
         }
     }
     return best;
@@ -220,6 +217,8 @@ std::size_t nearestOnPath(const std::vector<Point>& path, double rx, double ry, 
 
 } // namespace
 
+// An arc is the stretch of the whole ellipse's path between the pixels nearest its rounded end
+// points, both included, so that outlines meeting at those points leave no gap for a fill.
 void Graphics::drawArc(Point centre, double rx, double ry, double start, double end, int colour) {
     const std::vector<Point> path = ellipsePath(rx, ry);
     const std::size_t n = path.size();
@@ -231,12 +230,7 @@ void Graphics::drawArc(Point centre, double rx, double ry, double start, double 
     const std::size_t count = whole ? n : (last + n - first) % n + 1;
     for (std::size_t k = 0; k < count; ++k) {
         const Point& p = path[(first + k) % n];
-        // far-off centres stay off the screen instead of wrapping round
-        const long long x = static_cast<long long>(centre.x) + p.x;
-        const long long y = static_cast<long long>(centre.y) - p.y;
-        if (x >= 0 && y >= 0 && x < screen_.width && y < screen_.height) {
-            plot(static_cast<int>(x), static_cast<int>(y), colour);
-        }
+        plot(std::int64_t{centre.x} + p.x, std::int64_t{centre.y} - p.y, colour);
     }
 }
 
@@ -245,7 +239,8 @@ void Graphics::circle(Point centre, float radius, int colour, std::optional<floa
     last_ = centre;
     ++screen_.generation;
     const double ratio = std::fabs(aspect.value_or(profile_.defaultAspect));
-    if (!(radius >= 0) || radius > LargestRadius) {
+    const bool badAngle = std::isnan(start.value_or(0)) || std::isnan(end.value_or(0));
+    if (!(radius >= 0) || radius > LargestRadius || std::isnan(ratio) || badAngle) {
         return;
     }
     // The given radius is the longer one: horizontal when the ellipse is wider than tall.
@@ -256,6 +251,7 @@ void Graphics::circle(Point centre, float radius, int colour, std::optional<floa
     } else {
         rx = static_cast<double>(radius) / ratio;
     }
+    // Whole-pixel radii, halves to even: the integer midpoint ellipse.
     drawArc(centre, std::nearbyint(rx), std::nearbyint(ry), start.value_or(0.0f),
             end.value_or(static_cast<float>(TwoPi)), drawable(colour));
 }
@@ -321,18 +317,29 @@ void Graphics::paint(Point start, int colour, int border) {
     ++screen_.generation;
 }
 
+// Pixels beyond the screen read as black. A rectangle of more pixels than the screen could
+// ever hold is no picture at all and gives an empty image.
 Image Graphics::getImage(Point a, Point b) const {
+    const std::int64_t width = std::llabs(std::int64_t{b.x} - a.x) + 1;
+    const std::int64_t height = std::llabs(std::int64_t{b.y} - a.y) + 1;
+    Image image;
+    const std::int64_t most = std::int64_t{16} * screen_.width * screen_.height;
+    if (width > most || height > most || width * height > most) {
+        return image;
+    }
     const int x0 = std::min(a.x, b.x);
     const int y0 = std::min(a.y, b.y);
-    Image image;
-    image.width = std::abs(b.x - a.x) + 1;
-    image.height = std::abs(b.y - a.y) + 1;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const int value = pixel({x0 + x, y0 + y});
-            image.pixels[static_cast<std::size_t>(y) * image.width + x] =
-                static_cast<std::uint8_t>(value < 0 ? 0 : value);
+            const std::int64_t sx = std::int64_t{x0} + x;
+            const std::int64_t sy = std::int64_t{y0} + y;
+            if (sx >= 0 && sy >= 0 && sx < screen_.width && sy < screen_.height) {
+                image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+                    screen_.at(static_cast<int>(sx), static_cast<int>(sy));
+            }
         }
     }
     return image;

@@ -42,8 +42,8 @@ class Graphics {
 
   private:
     int drawable(int colour) const; // colours the mode cannot show fall back to its top one
-    bool inside(int x, int y) const;
-    void plot(int x, int y, int colour);
+    bool inside(std::int64_t x, std::int64_t y) const;
+    void plot(std::int64_t x, std::int64_t y, int colour);
     void fillClipped(Point corner1, Point corner2, int colour);
     void drawArc(Point centre, double rx, double ry, double start, double end, int colour);
 

@@ -124,24 +124,25 @@ inline constexpr std::array egaSceneStrokes{
     pixel({347, 121}, 9),
     pixel({349, 121}, 9),
     pixel({348, 123}, 9),
-    // neckerchief, left half
+    // neckerchief, left half; its lower arc ends two pixels short of the inner line that
+    // starts beside it at y 100, and the short line along y 100 closes the gap for the fill
     arc({320, 86}, 8, A160, A247, 0.7f, 4),
     arc({320, 86}, 13, A160, A247, 0.7f, 4),
     arc({310, 100}, 12, A0, A60, 1.1f, 4),
     arc({300, 112}, 25, A30, A45, 1.2f, 4),
     line({320, 96}, {318, 130}, 4),
     line({316, 100}, {317, 128}, 4),
-    line({318, 100}, {316, 100}, 4), // joins the lower arc's end to the line
+    line({318, 100}, {316, 100}, 4),
     arc({320, 59}, 36, A247, A258, 4),
     fill({318, 98}, 4),
-    // neckerchief, right half
+    // neckerchief, right half, closed the same way
     arc({320, 86}, 8, A292, A20, 0.7f, 7),
     arc({320, 86}, 13, A292, A20, 0.7f, 7),
     arc({330, 100}, 12, A120, A180, 1.1f, 7),
     arc({340, 112}, 25, A135, A150, 1.2f, 7),
     line({319, 96}, {322, 130}, 7),
     line({324, 100}, {323, 128}, 7),
-    line({322, 100}, {324, 100}, 7), // joins the lower arc's end to the line
+    line({322, 100}, {324, 100}, 7),
     arc({320, 59}, 36, A281, A292, 7),
     fill({320, 98}, 7),
     // woggle
@@ -191,8 +192,10 @@ inline constexpr SceneLayout egaScene{
 };
 
 // ---- The CGA picture, 320 x 200: the EGA drawing with x halved and y and radii times 4/7,
-// rounded half to even, with its own colours (0 1 2 3 2 2 3 3 3 3 0 for EGA 0 to 10, and 0
-// for the text colour) and a few values of its own where the scaled outline did not close.
+// rounded half to even, in four colours (EGA 0 to 10 become 0 1 2 1 2 2 3 3 3 3 0, the text
+// colour 0), with values of its own where the scaled drawing did not hold together: the hat's
+// dents, one fill point, the badge's pixels, the neckerchief's extra arcs and line, and the
+// Morse row moved up onto the text window.
 
 inline constexpr std::array cgaFlagDrawing{
     line({122, 126}, {122, 103}, 2),

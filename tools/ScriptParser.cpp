@@ -108,6 +108,45 @@ bool takePrefix(std::string_view& token, std::string_view prefix) {
     return false;
 }
 
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool any() const { return shift || ctrl || alt; }
+};
+
+Modifiers takeModifiers(std::string_view& name) {
+    Modifiers modifiers;
+    for (bool more = true; more;) {
+        more = takePrefix(name, "Shift+")  ? (modifiers.shift = true)
+               : takePrefix(name, "Ctrl+") ? (modifiers.ctrl = true)
+               : takePrefix(name, "Alt+")  ? (modifiers.alt = true)
+                                           : false;
+    }
+    return modifiers;
+}
+
+// The code page 437 byte of a name that is one printable character.
+std::optional<std::uint8_t> singleCharacter(std::string_view name) {
+    char32_t codePoint = 0;
+    if (name.empty() || decodeUtf8(name, codePoint) != name.size() || codePoint <= ' ') {
+        return std::nullopt;
+    }
+    return toCodePage437(codePoint);
+}
+
+KeyEvent pressOf(const KeyCap& cap, Modifiers modifiers, bool capsLock, bool numLock) {
+    KeyEvent key;
+    key.scanCode = cap.scanCode;
+    key.character = characterTyped(cap, modifiers.shift, modifiers.ctrl, modifiers.alt, capsLock);
+    key.shift = modifiers.shift;
+    key.ctrl = modifiers.ctrl;
+    key.alt = modifiers.alt;
+    key.capsLock = capsLock;
+    key.numLock = numLock;
+    return key;
+}
+
 struct ParseState {
     bool capsLock = false;
     bool numLock = false;
@@ -143,58 +182,25 @@ std::optional<double> parseSeconds(std::string_view text) {
 std::optional<KeyEvent> parseKey(std::string_view token, bool capsLock, bool numLock,
                                  std::string& error) {
     std::string_view name = token;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    for (bool more = true; more;) {
-        more = false;
-        if (takePrefix(name, "Shift+")) {
-            shift = more = true;
-        } else if (takePrefix(name, "Ctrl+")) {
-            ctrl = more = true;
-        } else if (takePrefix(name, "Alt+")) {
-            alt = more = true;
-        }
-    }
-
-    const KeyCap* cap = nullptr;
-    char32_t codePoint = 0;
-    std::size_t used = name.empty() ? 0 : decodeUtf8(name, codePoint);
-    if (used == name.size() && used > 0) {
-        std::string ignored;
-        auto byte = toCodePage437Text(name, ignored);
-        if (!byte || static_cast<unsigned char>((*byte)[0]) <= ' ') {
-            error = "unknown key '" + std::string(token) + "'";
-            return std::nullopt;
-        }
-        auto found = keyTyping(static_cast<unsigned char>((*byte)[0]));
+    Modifiers modifiers = takeModifiers(name);
+    if (auto byte = singleCharacter(name)) {
+        auto found = keyTyping(*byte);
         if (!found) {
-            if (shift || ctrl || alt) {
+            if (modifiers.any()) {
                 error = "no key of the US keyboard types '" + std::string(name) +
                         "', so it takes no Shift+, Ctrl+ or Alt+";
                 return std::nullopt;
             }
-            return keyForByte(static_cast<unsigned char>((*byte)[0]), capsLock, numLock);
+            return keyForByte(*byte, capsLock, numLock);
         }
-        cap = found->key;
-        shift = shift || found->shift;
-    } else {
-        cap = keyNamed(name);
+        modifiers.shift = modifiers.shift || found->shift;
+        return pressOf(*found->key, modifiers, capsLock, numLock);
     }
-    if (cap == nullptr) {
-        error = "unknown key '" + std::string(token) + "'";
-        return std::nullopt;
+    if (const KeyCap* cap = keyNamed(name)) {
+        return pressOf(*cap, modifiers, capsLock, numLock);
     }
-
-    KeyEvent key;
-    key.scanCode = cap->scanCode;
-    key.character = characterTyped(*cap, shift, ctrl, alt, capsLock);
-    key.shift = shift;
-    key.ctrl = ctrl;
-    key.alt = alt;
-    key.capsLock = capsLock;
-    key.numLock = numLock;
-    return key;
+    error = "unknown key '" + std::string(token) + "'";
+    return std::nullopt;
 }
 
 std::optional<std::vector<KeyEvent>> keysTyping(std::string_view utf8, bool capsLock, bool numLock,

@@ -60,10 +60,9 @@ bool isExtended(SDL_Scancode code, bool numLock) {
     return isKeypadDigitOrPoint(code) && !numLock;
 }
 
-KeyEvent stateOf(const SDL_KeyboardEvent& key) {
-    Uint16 mod = key.keysym.mod;
+KeyEvent stateOf(Uint16 mod, SDL_Scancode code) {
     KeyEvent event;
-    event.scanCode = pcScanCode(key.keysym.scancode);
+    event.scanCode = pcScanCode(code);
     event.shift = (mod & KMOD_SHIFT) != 0;
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.alt = (mod & KMOD_ALT) != 0;
@@ -82,8 +81,7 @@ bool SdlKeyboard::isFullScreenToggle(const SDL_KeyboardEvent& key) {
 
 void SdlKeyboard::keyDown(const SDL_KeyboardEvent& key, PitTime at) {
     auto code = key.keysym.scancode;
-    KeyEvent event = stateOf(key);
-    lastState_ = event;
+    KeyEvent event = stateOf(key.keysym.mod, code);
     if (isModifierOrLock(code)) {
         return;
     }
@@ -117,18 +115,15 @@ void SdlKeyboard::keyDown(const SDL_KeyboardEvent& key, PitTime at) {
     typing_ = Typing{event, at, false};
 }
 
-void SdlKeyboard::textInput(const char* utf8, PitTime at) {
+void SdlKeyboard::textInput(const char* utf8, Uint16 mod, PitTime at) {
     std::string bytes = utf8ToCodePage437(utf8);
     std::optional<Typing> typing = typing_;
     typing_.reset();
     if (typing && typing->swallowText) {
         return;
     }
-    // Text without a key (an input method's commit) keeps the key state of the last key.
-    KeyEvent key = typing ? typing->key : lastState_;
-    if (!typing) {
-        key.scanCode = 0;
-    }
+    // Text that no key announced (an input method's commit) has no physical key.
+    KeyEvent key = typing ? typing->key : stateOf(mod, SDL_SCANCODE_UNKNOWN);
     for (char byte : bytes) {
         deliver(key, static_cast<unsigned char>(byte), at);
     }

@@ -24,7 +24,8 @@ class SdlKeyboard {
     static bool isFullScreenToggle(const SDL_KeyboardEvent& key);
 
     void keyDown(const SDL_KeyboardEvent& key, PitTime at);
-    void textInput(const char* utf8, PitTime at);
+    // `mod`: SDL's modifier state now, for text that no key-down announced.
+    void textInput(const char* utf8, Uint16 mod, PitTime at);
     // A typing key whose text has not come within this long typed nothing (a dead key, or a
     // character SDL gives no text for): it is forgotten.
     void expire(PitTime at);
@@ -45,7 +46,6 @@ class SdlKeyboard {
 
     std::deque<Press> ready_;
     std::optional<Typing> typing_;
-    KeyEvent lastState_{};
 };
 
 } // namespace trainer

@@ -117,6 +117,7 @@ bool SdlPlatform::quitRequested() {
 
 SdlMeasurements SdlPlatform::measurements() const {
     SdlMeasurements result = measurements_;
+    result.fullScreen = screen_->fullScreen();
     if (speaker_) {
         result.toneStarts = speaker_->startStats();
         result.audioFrames = speaker_->bufferFrames();
@@ -161,7 +162,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
         }
         break;
     case SDL_TEXTINPUT:
-        keyboard_.textInput(event.text.text, now());
+        keyboard_.textInput(event.text.text, static_cast<Uint16>(SDL_GetModState()), now());
         break;
     default:
         break;

@@ -25,6 +25,7 @@ struct SdlMeasurements {
     ToneSynth::StartStats toneStarts; // first sample sounding after each tone's start
     int audioFrames = 0;              // size of one audio buffer; 0 without sound
     int audioRate = 0;
+    bool fullScreen = false;
 };
 
 // The real machine: a window for the screen, SDL audio for the speaker, the keyboard, and the

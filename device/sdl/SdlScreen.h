@@ -23,6 +23,7 @@ class SdlScreen {
     void upload(const Framebuffer& screen);
     void render();
     void toggleFullScreen();
+    bool fullScreen() const;
     // Display frames per second of the monitor the window is on (60 when unknown).
     int refreshRate() const;
 

@@ -244,6 +244,8 @@ TEST(GraphicsEllipse, ZeroAndNegativeRadiiAndFarCentresAreHarmless) {
     EXPECT_EQ(s.at(50, 50), 3);
     s.graphics.circle({60, 60}, -5, 4, 1.0f, 2.0f, 0.5f);
     s.graphics.circle({60, 60}, std::nanf(""), 4, {}, {}, {});
+    s.graphics.circle({60, 60}, 10, 4, {}, {}, std::nanf(""));
+    s.graphics.circle({60, 60}, 10, 4, std::nanf(""), {}, 1.0f);
     s.graphics.circle({INT_MAX, INT_MIN}, 100, 4, {}, {}, {});
     s.graphics.circle({-1000, -1000}, 1e30f, 4, {}, {}, {});
     EXPECT_EQ(s.count(4), 0);
@@ -434,6 +436,11 @@ TEST(GraphicsImage, CapturingBeyondTheScreenReadsBlack) {
     EXPECT_EQ(image.pixels[4 * 10 + 4], 7);
     EXPECT_EQ(image.pixels[5 * 10 + 4], 0);
     EXPECT_EQ(image.pixels[4 * 10 + 5], 0);
+    const Image far = s.graphics.getImage({-1000, -1000}, {-991, -996});
+    EXPECT_EQ(far.width, 10);
+    EXPECT_EQ(far.height, 5);
+    EXPECT_TRUE(std::all_of(far.pixels.begin(), far.pixels.end(), [](auto p) { return p == 0; }));
+    EXPECT_TRUE(s.graphics.getImage({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}).pixels.empty());
 }
 
 } // namespace

@@ -234,8 +234,11 @@ TEST(NightSignals, TheEditionWithoutNightSignalsByDay) {
 
 // ---- The scene through the device --------------------------------------------------------
 
+// Drawn again after a night transmission, the figure differs only in the pocket lines that
+// take the text colour then in force.
 TEST(ScenePicture, TheSceneTakesTheTextColourForItsPocketLines) {
     Stage first;
+    const std::vector<std::uint8_t> atStartUp = first.pixels();
     EXPECT_EQ(first.at(292, 125), 15); // the left pocket's bottom line, initial colour
     first.machine.device.clearScreen();
     first.machine.device.setColor(3, 0);
@@ -243,6 +246,20 @@ TEST(ScenePicture, TheSceneTakesTheTextColourForItsPocketLines) {
     ScenePicture::putFigureAtRest(first.trainer);
     EXPECT_EQ(first.at(292, 125), 3);
     EXPECT_EQ(first.at(285, 118), 1); // its first line keeps colour 1
+    const int width = first.machine.device.framebuffer().width;
+    int differing = 0;
+    for (std::size_t i = 0; i < atStartUp.size(); ++i) {
+        if (first.pixels()[i] != atStartUp[i]) {
+            ++differing;
+            EXPECT_EQ(atStartUp[i], 15);
+            EXPECT_EQ(first.pixels()[i], 3);
+            const int x = static_cast<int>(i % width);
+            const int y = static_cast<int>(i / width);
+            EXPECT_TRUE((x >= 285 && x <= 299) || (x >= 341 && x <= 355)) << x;
+            EXPECT_TRUE(y >= 112 && y <= 125) << y;
+        }
+    }
+    EXPECT_GT(differing, 40);
 }
 
 TEST(ScenePicture, TheCgaFlagHangsFromTheLeftHandAtRest) {

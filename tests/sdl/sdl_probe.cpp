@@ -73,6 +73,7 @@ void printMeasurements(const SdlMeasurements& m) {
     }
     double mean =
         m.toneStarts.count ? pitToSeconds(m.toneStarts.totalDelay) * 1000 / m.toneStarts.count : 0;
+    std::printf("fullScreen %d\n", m.fullScreen);
     std::printf("tones %d worstStartMs %.3f meanStartMs %.3f audioFrames %d audioRate %d\n",
                 m.toneStarts.count, pitToSeconds(m.toneStarts.worstDelay) * 1000, mean,
                 m.audioFrames, m.audioRate);
@@ -99,6 +100,7 @@ int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::s
                 return 0;
             }
             markKey(screen, ++keys);
+            platform.present(screen);
             dump(screen, dumpFile);
         }
         PitTime now = platform.now();

@@ -62,7 +62,7 @@ TEST(StartUpTest, CgaTitlePageOnRows22To24AndMenuFillingRow22) {
             EXPECT_EQ(s.row(23), ".--././.-.//");
             EXPECT_EQ(s.row(24), "-.-./---/--/../-./-.-./../.-/.-././");
         })
-        .type("x")
+        .press(f1Key()) // no hot key is on yet: F1 is an ordinary key here
         .until("Termine trasmissioni")
         .then([&] {
             const char* rows[] = {"1.   Trasmissione tra me e voi",
@@ -85,6 +85,7 @@ TEST(StartUpTest, CgaTitlePageOnRows22To24AndMenuFillingRow22) {
             for (int c = 1; c <= 40; ++c) {
                 EXPECT_EQ(s.colourAt(22, c), 3) << "one text colour only";
             }
+            EXPECT_FALSE(s.screenHas("vedere il resto")) << "F1 ended the title, no card";
         })
         .wait(1);
     EXPECT_EQ(s.runProgram(), End::ScriptDone);

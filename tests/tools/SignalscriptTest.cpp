@@ -1,3 +1,5 @@
+#include "tools/PngReader.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -24,15 +26,17 @@ std::string readAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Runs signalscript with the given arguments and standard input.
-ProcessRun signalscript(const std::string& arguments, const std::string& input) {
+// Runs signalscript with the given arguments and standard input, in the given directory.
+ProcessRun signalscript(const std::string& arguments, const std::string& input,
+                        const std::filesystem::path& workingDirectory = ".") {
     auto directory = std::filesystem::path(testing::TempDir());
     auto name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
     auto in = directory / (name + ".in");
     auto out = directory / (name + ".out");
     auto err = directory / (name + ".err");
     std::ofstream(in, std::ios::binary) << input;
-    std::string command = std::string(SIGNALSCRIPT_PATH) + " " + arguments + " <" + in.string() +
+    std::string command = "cd " + workingDirectory.string() + " && " +
+                          std::string(SIGNALSCRIPT_PATH) + " " + arguments + " <" + in.string() +
                           " >" + out.string() + " 2>" + err.string();
     int raw = std::system(command.c_str());
     ProcessRun run;
@@ -142,6 +146,32 @@ TEST(SignalscriptSession, RealTimeWaitingSleepsInsteadOfSpinning) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_GE(wall, 3.0);
     EXPECT_LT(cpu, 0.03 * wall);
+}
+
+// The example session of the user documentation runs as the documentation says.
+TEST(SignalscriptSession, TheDocumentedExampleRunsAsDescribed) {
+    auto repository = std::filesystem::path(SIGNAL_TEST_DATA).parent_path().parent_path();
+    std::string page = readAll(repository / "docs" / "signalscript.md");
+    auto start = page.find("```\n# SIGNALHI");
+    ASSERT_NE(start, std::string::npos);
+    start += 4;
+    std::string script = page.substr(start, page.find("```", start) - start);
+
+    auto directory = std::filesystem::path(testing::TempDir()) / "documented-example";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    ProcessRun run = signalscript("", script, directory);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], "settings sound=1 transcription=1 speed=6 dayNight=d");
+    EXPECT_EQ(lines[1], "settings sound=0 transcription=1 speed=3 dayNight=d");
+    EXPECT_EQ(lines[2].substr(0, 9), "ended at ");
+    trainer::PngImage shot;
+    ASSERT_TRUE(trainer::readPng(directory / "menu.png", shot));
+    EXPECT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.height, 350);
+    std::filesystem::remove_all(directory);
 }
 
 } // namespace

@@ -1,0 +1,337 @@
+#include "messages/MessageFiles.h"
+#include "messages/ScriptOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace trainer {
+namespace {
+
+using testing::fileBytes;
+using testing::Screen;
+using testing::screenOf;
+using testing::TemporaryDirectory;
+using testing::ToMainMenu;
+
+constexpr const char* ToEditor = "key 4\nuntil Aggiungi un nuovo messaggio\n";
+
+class MessageEditorTest : public ::testing::Test {
+  protected:
+    ScriptResult run(const std::string& script, Edition edition = Edition::Hi) {
+        ScriptOptions options;
+        options.edition = edition;
+        options.directory = dir.path();
+        ScriptResult result = runScript(std::string(ToMainMenu) + ToEditor + script, options);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        return result;
+    }
+    void writeMessages(int count) {
+        for (int n = 1; n <= count; ++n) {
+            const std::string phrase = "frase del messaggio " + std::to_string(n);
+            dir.write("messaggi." + std::to_string(n), fileBytes({phrase.c_str()}));
+        }
+    }
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> result;
+        for (const std::string& name : dir.names()) {
+            if (name.rfind("messaggi.", 0) == 0) {
+                result[name] = dir.read(name);
+            }
+        }
+        return result;
+    }
+
+    TemporaryDirectory dir;
+};
+
+TEST_F(MessageEditorTest, MenuLayout) {
+    const Screen screen = screenOf(run("screen\n"));
+    EXPECT_EQ(screen.row(28), "1. Aggiungi un nuovo messaggio");
+    EXPECT_EQ(screen.row(29), "2. Modifica un messaggio esistente");
+    EXPECT_EQ(screen.row(30), "3. Stampa un messaggio esistente");
+    EXPECT_EQ(screen.row(31), "4. Cancella un messaggio");
+    EXPECT_EQ(screen.row(32), "5. Torna al Menu principale");
+    const testing::Screen colours = testing::colorsOf(run("colors\n"));
+    EXPECT_EQ(colours.row(28).substr(0, 6), "33.ddd");
+}
+
+TEST_F(MessageEditorTest, AddingWithEmptyFirstPhraseWritesAnEmptyFile) {
+    const ScriptResult result = run("key 1\nuntil Prego, introduci\nscreen\nkey Return\n"
+                                    "until Aggiungi un nuovo messaggio\nkey 3\n"
+                                    "until Quale vuoi vedere\nscreen\n");
+    const Screen adding = screenOf(result, 0);
+    EXPECT_EQ(adding.row(28), "Questo sara'il messaggio numero 1");
+    EXPECT_EQ(adding.row(29),
+              "Prego, introduci le frasi qui di seguito (max. 10, Return per finire)");
+    EXPECT_EQ(adding.row(30), " 1");
+    EXPECT_EQ(dir.read("messaggi.1"), "");
+    EXPECT_TRUE(dir.exists("messaggi.1"));
+    EXPECT_EQ(screenOf(result).row(28), "Ci sono 1 messaggi. Quale vuoi vedere?");
+}
+
+TEST_F(MessageEditorTest, TenPhrasesEndWithoutAnEleventhQuestion) {
+    writeMessages(2);
+    std::string script = "key 1\nuntil Prego, introduci\n";
+    for (int i = 1; i <= 10; ++i) {
+        script += "type frase " + std::to_string(i) + "\nkey Return\nscreen\n";
+    }
+    const ScriptResult result = run(script);
+    const Screen ninth = screenOf(result, 8);
+    EXPECT_EQ(ninth.row(28), "Questo sara'il messaggio numero 3");
+    EXPECT_EQ(ninth.row(30), " 1 frase 1");
+    EXPECT_EQ(ninth.row(38), " 9 frase 9");
+    EXPECT_EQ(ninth.row(39), " 10");
+    // Right after the tenth phrase the message menu is back.
+    EXPECT_EQ(screenOf(result, 9).row(28), "1. Aggiungi un nuovo messaggio");
+    EXPECT_EQ(dir.read("messaggi.3"),
+              fileBytes({"frase 1", "frase 2", "frase 3", "frase 4", "frase 5", "frase 6",
+                         "frase 7", "frase 8", "frase 9", "frase 10"}));
+}
+
+TEST_F(MessageEditorTest, PhraseEntryRules) {
+    const ScriptResult result = run("key 1\nuntil Prego, introduci\n"
+                                    "type a,b\nkey Return\nuntil Redo from start\nscreen\n"
+                                    "type \"a, b\"\nkey Return\n"
+                                    "type    ciao a te   \nkey Return\n"
+                                    "key Return\nuntil Aggiungi un nuovo messaggio\n");
+    const Screen redo = screenOf(result, 0);
+    EXPECT_TRUE(redo.shows(" 1 a,b"));
+    EXPECT_TRUE(redo.shows("Redo from start"));
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"a, b", "ciao a te"}));
+}
+
+TEST_F(MessageEditorTest, DeletingTwoOfFiveMovesTheLastIntoItsPlace) {
+    writeMessages(5);
+    const ScriptResult result =
+        run("key 4\nuntil Quale vuoi cancellare\nscreen\ntype 2\nkey Return\n"
+            "until Sei proprio sicuro (s/n)?\nscreen\nkey x\nkey s\n"
+            "until Batti un tasto per continuare...\nscreen\nfiles\nkey Return\n"
+            "until Aggiungi un nuovo messaggio\nkey 3\nuntil Quale vuoi vedere\nscreen\n");
+    EXPECT_EQ(screenOf(result, 0).row(28),
+              "Ci sono 5 messaggi. Quale vuoi cancellare (0 per terminare)?");
+    const Screen listed = screenOf(result, 1);
+    EXPECT_EQ(listed.row(28), "Messaggio numero 2");
+    EXPECT_EQ(listed.row(29), " 1 frase del messaggio 2");
+    EXPECT_EQ(listed.row(40), "Sei proprio sicuro (s/n)?");
+    const Screen report = screenOf(result, 2);
+    EXPECT_EQ(report.row(28), "Il messaggio numero 2 e' stato cancellato.");
+    EXPECT_EQ(report.row(29), "Il messaggio che prima era numero 5 e' diventato numero 2");
+    EXPECT_EQ(report.row(40), "Batti un tasto per continuare...");
+    // The files are already renumbered while the report waits for its key.
+    EXPECT_NE(result.output.find("messaggi.1 "), std::string::npos);
+    EXPECT_EQ(result.output.find("messaggi.5 "), std::string::npos);
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{
+                           {"messaggi.1", fileBytes({"frase del messaggio 1"})},
+                           {"messaggi.2", fileBytes({"frase del messaggio 5"})},
+                           {"messaggi.3", fileBytes({"frase del messaggio 3"})},
+                           {"messaggi.4", fileBytes({"frase del messaggio 4"})}}));
+    EXPECT_EQ(screenOf(result).row(28), "Ci sono 4 messaggi. Quale vuoi vedere?");
+}
+
+TEST_F(MessageEditorTest, DeletingTheLastRemovesItsFile) {
+    writeMessages(3);
+    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\ntype 3\nkey Return\n"
+                                    "until Sei proprio sicuro\nkey S\n"
+                                    "until Batti un tasto per continuare...\nscreen\n");
+    const Screen report = screenOf(result);
+    EXPECT_EQ(report.row(28), "Il messaggio numero 3 e' stato cancellato.");
+    EXPECT_EQ(report.row(29), "");
+    EXPECT_EQ(report.row(40), "Batti un tasto per continuare...");
+    EXPECT_EQ(files().size(), 2u);
+    EXPECT_FALSE(dir.exists("messaggi.3"));
+}
+
+TEST_F(MessageEditorTest, AnsweringNoOrZeroLeavesEveryFile) {
+    writeMessages(3);
+    const auto before = files();
+    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\ntype 4\nkey Return\n"
+                                    "type 1.5\nkey Return\ntype 2\nkey Return\n"
+                                    "until Sei proprio sicuro\nkey N\n"
+                                    "until Aggiungi un nuovo messaggio\nkey 4\n"
+                                    "until Quale vuoi cancellare\nkey 0\nkey Return\n"
+                                    "until Aggiungi un nuovo messaggio\nscreen\n");
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(screenOf(result).shows("5. Torna al Menu principale"));
+}
+
+TEST_F(MessageEditorTest, ModifyingReplacesOnePhrase) {
+    dir.write("messaggi.1", fileBytes({"uno"}));
+    dir.write("messaggi.2", fileBytes({"primo", "secondo", "terzo"}));
+    const ScriptResult result =
+        run("key 2\nuntil Quale vuoi modificare\ntype 0\nkey Return\ntype 2.5\nkey Return\n"
+            "type 2\nkey Return\nuntil Quale frase vuoi modificare\nscreen\nkey 2\n"
+            "until Introduci la nuova frase:\ntype   \"nuovo, secondo\"  \nkey Return\n"
+            "until Aggiungi un nuovo messaggio\n");
+    const Screen listed = screenOf(result);
+    EXPECT_EQ(listed.row(28), "Messaggio numero 2");
+    EXPECT_EQ(listed.row(29), " 1 primo");
+    EXPECT_EQ(listed.row(30), " 2 secondo");
+    EXPECT_EQ(listed.row(31), " 3 terzo");
+    EXPECT_EQ(listed.row(40), "Quale frase vuoi modificare (0 per terminare)");
+    EXPECT_EQ(dir.read("messaggi.2"), fileBytes({"primo", "nuovo, secondo", "terzo"}));
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"uno"}));
+}
+
+TEST_F(MessageEditorTest, PhraseNumberTooHighAsksForTheMessageAgain) {
+    dir.write("messaggi.1", fileBytes({"uno", "due"}));
+    const ScriptResult result = run("key 2\nuntil Quale vuoi modificare\ntype 1\nkey Return\n"
+                                    "until Quale frase\nkey 3\nuntil Quale vuoi modificare\n"
+                                    "screen\ntype 1\nkey Return\nuntil Quale frase\nkey x\n"
+                                    "until Aggiungi un nuovo messaggio\n");
+    EXPECT_EQ(screenOf(result).row(28), "Ci sono 1 messaggi. Quale vuoi modificare?");
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"uno", "due"}));
+}
+
+TEST_F(MessageEditorTest, LongMessageMadeElsewhereIsKeptWholeWhenModified) {
+    std::string bytes;
+    for (int i = 1; i <= 11; ++i) {
+        bytes += "frase " + std::to_string(i) + "\r\n";
+    }
+    dir.write("messaggi.1", bytes);
+    const ScriptResult result = run("key 2\nuntil Quale vuoi modificare\ntype 1\nkey Return\n"
+                                    "until Quale frase\nscreen\nkey 1\nuntil Introduci la nuova\n"
+                                    "type prima\nkey Return\nuntil Aggiungi un nuovo messaggio\n");
+    EXPECT_EQ(screenOf(result).row(39), " 11 frase 11");
+    EXPECT_EQ(dir.read("messaggi.1"), "prima\r\n" + bytes.substr(bytes.find('\n') + 1));
+}
+
+TEST_F(MessageEditorTest, WithNoMessagesZeroLeadsBackFromEveryPrompt) {
+    const ScriptResult result = run("key 2\nuntil Quale vuoi modificare\ntype 1\nkey Return\n"
+                                    "key 0\nkey Return\nuntil Aggiungi un nuovo messaggio\n"
+                                    "key 3\nuntil Quale vuoi vedere\nscreen\nkey Return\n"
+                                    "until Aggiungi un nuovo messaggio\n"
+                                    "key 4\nuntil Quale vuoi cancellare\nkey Return\n"
+                                    "until Aggiungi un nuovo messaggio\nkey 5\n"
+                                    "until Trasmissione tra me e voi\n");
+    EXPECT_EQ(screenOf(result).row(28), "Ci sono 0 messaggi. Quale vuoi vedere?");
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(MessageEditorTest, ShowingListsThePhrases) {
+    dir.write("messaggi.1", fileBytes({"ciao", "", "a te"}));
+    const ScriptResult result = run("key 3\nuntil Quale vuoi vedere\ntype 1\nkey Return\n"
+                                    "until Batti un tasto per continuare\nscreen\n");
+    const Screen screen = screenOf(result);
+    EXPECT_EQ(screen.row(28), "Messaggio numero 1");
+    EXPECT_EQ(screen.row(29), " 1 ciao");
+    EXPECT_EQ(screen.row(30), " 2");
+    EXPECT_EQ(screen.row(31), " 3 a te");
+    EXPECT_EQ(screen.row(40), "Batti un tasto per continuare...");
+}
+
+TEST_F(MessageEditorTest, CgaTextsRowsAndCountSpacing) {
+    writeMessages(3);
+    const ScriptResult result =
+        run("screen\nkey 2\nuntil Quale vuoi modificare\nscreen\ntype 1\nkey Return\n"
+            "until Quale frase\nscreen\nkey 0\nuntil Aggiungi un nuovo messaggio\n"
+            "key 3\nuntil Quale vuoi vedere\nscreen\ntype 2\nkey Return\n"
+            "until Batti un tasto per continuare\nscreen\nkey Space\n"
+            "until Aggiungi un nuovo messaggio\nkey 4\nuntil Quale vuoi cancellare\nscreen\n"
+            "type 1\nkey Return\nuntil Sei proprio sicuro\nscreen\nkey s\n"
+            "until Batti un tasto per continuare\nscreen\n"
+            "key Space\nuntil Aggiungi un nuovo messaggio\nkey 1\nuntil Prego\nscreen\n",
+            Edition::Lo);
+    auto screen = [&](int n) { return screenOf(result, n, Edition::Lo); };
+    EXPECT_EQ(screen(0).row(16), "1.   Aggiungi un nuovo messaggio");
+    EXPECT_EQ(screen(0).row(20), "5.   Torna al Menu principale");
+    EXPECT_EQ(screen(1).row(16), "Ci sono  3 messaggi.");
+    EXPECT_EQ(screen(1).row(17), "Quale vuoi modificare?");
+    EXPECT_EQ(screen(2).row(16), "Messaggio numero 1");
+    EXPECT_EQ(screen(2).row(17), " 1 frase del messaggio 1");
+    EXPECT_EQ(screen(2).row(23), "Quale frase vuoi modificare (0 per finir");
+    EXPECT_EQ(screen(2).row(24), "e)");
+    EXPECT_EQ(screen(3).row(16), "Ci sono 3 messaggi.");
+    EXPECT_EQ(screen(3).row(17), "Quale vuoi vedere?");
+    EXPECT_EQ(screen(4).row(25), "Batti un tasto per continuare...");
+    EXPECT_EQ(screen(5).row(16), "Ci sono 3 messaggi.");
+    EXPECT_EQ(screen(5).row(17), "Quale vuoi cancellare (0 per finire)?");
+    EXPECT_EQ(screen(6).row(23), "Sei proprio sicuro (s/n)?");
+    EXPECT_EQ(screen(7).row(16), "Il messaggio numero 1");
+    EXPECT_EQ(screen(7).row(17), "e' stato cancellato.");
+    EXPECT_EQ(screen(7).row(23), "Batti un tasto per continuare...");
+    EXPECT_EQ(screen(8).row(16), "Questo sara'il messaggio numero 3");
+    EXPECT_EQ(screen(8).row(17), "Prego, introduci le frasi qui di seguito");
+    EXPECT_EQ(screen(8).row(18), " (max. 10, Return per finire)");
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"frase del messaggio 3"}));
+}
+
+// The program may be stopped at any moment of an action: afterwards every message must be
+// whole, the old one or the new one, and no message may be missing.
+class EditorStopTest : public MessageEditorTest {
+  protected:
+    using Files = std::map<std::string, std::string>;
+
+    // Runs every prefix of the action's script on a fresh copy of the files and checks what
+    // is left against the allowed contents of every message number.
+    void stopEverywhere(const std::vector<std::string>& steps, const Files& start,
+                        const std::map<std::string, std::set<std::string>>& allowed,
+                        const std::set<std::string>& mustSurvive) {
+        for (std::size_t cut = 0; cut <= steps.size(); ++cut) {
+            TemporaryDirectory fresh;
+            for (const auto& [name, bytes] : start) {
+                fresh.write(name, bytes);
+            }
+            std::string script = std::string(ToMainMenu) + ToEditor;
+            for (std::size_t i = 0; i < cut; ++i) {
+                script += steps[i] + "\n";
+            }
+            ScriptOptions options;
+            options.directory = fresh.path();
+            runScript(script, options);
+            std::multiset<std::string> contents;
+            for (const std::string& name : fresh.names()) {
+                if (name.rfind("messaggi.", 0) != 0) {
+                    continue;
+                }
+                const std::string bytes = fresh.read(name);
+                ASSERT_TRUE(allowed.contains(name)) << name << " after step " << cut;
+                EXPECT_TRUE(allowed.at(name).contains(bytes))
+                    << name << " is half-written after step " << cut << ": " << bytes;
+                contents.insert(bytes);
+            }
+            // The numbers stay without gaps: a message may be doubled for a moment, never lost.
+            for (std::size_t n = 1; n <= contents.size(); ++n) {
+                EXPECT_TRUE(fresh.exists("messaggi." + std::to_string(n)))
+                    << "gap at " << n << " after step " << cut;
+            }
+            EXPECT_GE(contents.size(), start.size() - 1) << "after step " << cut;
+            for (const std::string& bytes : mustSurvive) {
+                EXPECT_TRUE(contents.contains(bytes)) << "lost " << bytes << " after step " << cut;
+            }
+        }
+    }
+};
+
+TEST_F(EditorStopTest, AddModifyAndDeleteLoseNothing) {
+    const std::string one = fileBytes({"uno"}), two = fileBytes({"due", "due bis"}),
+                      three = fileBytes({"tre"});
+    const Files start{{"messaggi.1", one}, {"messaggi.2", two}, {"messaggi.3", three}};
+
+    stopEverywhere({"key 1", "until Prego", "type quattro", "key Return", "wait 1", "type ancora",
+                    "key Return", "key Return", "until Aggiungi"},
+                   start,
+                   {{"messaggi.1", {one}},
+                    {"messaggi.2", {two}},
+                    {"messaggi.3", {three}},
+                    {"messaggi.4", {fileBytes({"quattro", "ancora"})}}},
+                   {one, two, three});
+
+    stopEverywhere({"key 2", "until Quale vuoi modificare", "type 2", "key Return",
+                    "until Quale frase", "key 1", "until Introduci la nuova", "type nuova",
+                    "key Return", "until Aggiungi"},
+                   start,
+                   {{"messaggi.1", {one}},
+                    {"messaggi.2", {two, fileBytes({"nuova", "due bis"})}},
+                    {"messaggi.3", {three}}},
+                   {one, three});
+
+    stopEverywhere(
+        {"key 4", "until Quale vuoi cancellare", "type 1", "key Return", "until Sei proprio",
+         "wait 2", "key s", "until Batti un tasto", "wait 1", "key Return", "until Aggiungi"},
+        start, {{"messaggi.1", {one, three}}, {"messaggi.2", {two}}, {"messaggi.3", {three}}},
+        {two, three});
+}
+
+} // namespace
+} // namespace trainer

@@ -1,0 +1,152 @@
+// SIGNALHI itself in a window on an X server of the test's own: what it shows must be what
+// the scripted runner's emulated screen shows for the same keys.
+#include "WindowFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+namespace trainer::testing {
+namespace {
+
+class ProgramWindowTest : public WindowFixture {
+  protected:
+    // Starts the program (the trainer itself, or the probe running it) and leaves the title
+    // page; returns the window once the main menu stands.
+    std::string startAtMainMenu(const std::vector<std::string>& argv) {
+        program = start(argv);
+        std::string id = window("SIGNALHI");
+        if (id.empty()) {
+            ADD_FAILURE() << "no window\n" << program->errors();
+            return id;
+        }
+        keys("space");
+        // A dash of the title page can hold still for longer than a steady screenshot takes,
+        // so wait for the menu itself.
+        auto menu = scripted("");
+        if (!menu) {
+            ADD_FAILURE() << "signalscript failed";
+            return "";
+        }
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            auto shot = screenshot(id);
+            if (shot && matchScaled(*shot, menu->screen).wrong == 0) {
+                return id;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        ADD_FAILURE() << "the main menu did not appear";
+        return "";
+    }
+
+    // The emulated screen after the keys, as the scripted runner draws it, and the pixels that
+    // still change five seconds later (not to be judged in a window that runs in real time).
+    struct Expected {
+        Picture screen;
+        std::vector<bool> changing;
+    };
+    std::optional<Expected> scripted(const std::string& keysAfterMenu) {
+        auto early = directory / "early.png";
+        auto late = directory / "late.png";
+        std::ofstream(directory / "expected.script")
+            << "key Space\nuntil Termine trasmissioni\n"
+            << keysAfterMenu << "wait 3\nshot " << early.string() << "\nwait 5\nshot "
+            << late.string() << "\n";
+        std::string command = std::string(SIGNALSCRIPT_PATH) + " --dir " +
+                              (directory / "script-dir").string() + " " +
+                              (directory / "expected.script").string() + " >/dev/null";
+        std::filesystem::create_directories(directory / "script-dir");
+        if (std::system(command.c_str()) != 0) {
+            return std::nullopt;
+        }
+        auto first = readPng(early);
+        auto second = readPng(late);
+        if (!first || !second) {
+            return std::nullopt;
+        }
+        return Expected{*first, differences(*first, *second)};
+    }
+
+    void expectShowsAsScripted(const std::string& id, const std::string& keysAfterMenu,
+                               const std::string& what) {
+        auto expected = scripted(keysAfterMenu);
+        ASSERT_TRUE(expected) << "signalscript failed for " << what;
+        auto shot = steadyScreenshot(id);
+        ASSERT_TRUE(shot) << what;
+        ScaledMatch match = matchScaled(*shot, expected->screen, expected->changing);
+        EXPECT_EQ(match.wrong, 0) << what << ": " << match.describe();
+        EXPECT_EQ(match.barsLit, 0) << what << ": " << match.describe();
+        EXPECT_GT(match.exactShare(), 0.9) << what << ": " << match.describe();
+    }
+
+    std::unique_ptr<ChildProcess> program;
+};
+
+TEST_F(ProgramWindowTest, TheMainMenuLooksAsTheEmulatedScreen) {
+    std::string id = startAtMainMenu({SIGNALHI_PATH});
+    ASSERT_FALSE(id.empty());
+    expectShowsAsScripted(id, "", "main menu");
+    keys("5");
+    EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n" << program->errors();
+}
+
+class MenuEntryTest : public ProgramWindowTest, public ::testing::WithParamInterface<char> {};
+
+TEST_P(MenuEntryTest, TheMenuKeyStartsItsEntry) {
+    std::string id = startAtMainMenu({SIGNALHI_PATH});
+    ASSERT_FALSE(id.empty());
+    std::string key(1, GetParam());
+    keys(key);
+    expectShowsAsScripted(id, "key " + key + "\n", "after menu key " + key);
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << "closing the window\n" << program->errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MenuEntryTest, ::testing::Values('1', '2', '3', '4'));
+
+TEST_F(ProgramWindowTest, ClosingTheWindowDuringTheTitlePageEndsTheProgram) {
+    program = start({SIGNALHI_PATH});
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+}
+
+TEST_F(ProgramWindowTest, KeysAtTheMainMenuChangeTheWindowWithinAFrame) {
+    std::string id = startAtMainMenu({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    ASSERT_FALSE(id.empty());
+    for (int round = 0; round < 4; ++round) {
+        keys("F1"); // the alphabet card
+        std::this_thread::sleep_for(250ms);
+        keys("space"); // and away again
+        std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(display->closeWindow(id));
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    std::string output = program->output();
+    auto latencies = figures(output, "keyToScreenMs");
+    ASSERT_EQ(latencies.size(), 9u) << output; // the title page's key, then eight at the menu
+    latencies.erase(latencies.begin());        // the title page takes its key after a dash
+    std::sort(latencies.begin(), latencies.end());
+    EXPECT_LT(latencies[latencies.size() / 2], 20.0) << output;
+    EXPECT_LT(latencies.back(), 40.0) << output;
+}
+
+TEST_F(ProgramWindowTest, WaitingAtTheMainMenuUsesUnderThreePercentOfOneCore) {
+    std::string id = startAtMainMenu({"/usr/bin/time", "-f", "cpu %U %S %e", "-o",
+                                      (directory / "time").string(), SIGNALHI_PATH});
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(20s);
+    ASSERT_TRUE(display->closeWindow(id));
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    std::ifstream in(directory / "time");
+    std::string label;
+    double user = 0, system = 0, elapsed = 0;
+    ASSERT_TRUE(in >> label >> user >> system >> elapsed);
+    RecordProperty("cpuPercent", std::to_string((user + system) / elapsed * 100));
+    EXPECT_LT((user + system) / elapsed, 0.03) << user << " + " << system << " s in " << elapsed;
+}
+
+} // namespace
+} // namespace trainer::testing

@@ -1,0 +1,188 @@
+// The window backend on its own, driven through a real X server: the picture, the keys, the
+// sound's timing, closing and waiting.
+#include "WindowFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+namespace trainer::testing {
+namespace {
+
+class SdlWindowTest : public WindowFixture {
+  protected:
+    // From a key's arrival to the changed picture in the window. Under 20 ms on a machine
+    // with time to spare; a machine busy with many builds at once stretches single frames, so
+    // it is the typical key that must make it, and none may take longer than two frames.
+    static void expectWithinAFrame(std::vector<double> latencies, const std::string& output) {
+        std::sort(latencies.begin(), latencies.end());
+        EXPECT_LT(latencies[latencies.size() / 2], 20.0) << output;
+        EXPECT_LT(latencies.back(), 40.0) << output;
+    }
+
+    std::unique_ptr<ChildProcess> startProbe(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> argv{SDL_PROBE_PATH, "hi", "--dump",
+                                      (directory / "screen.ppm").string()};
+        argv.insert(argv.end(), options.begin(), options.end());
+        auto probe = start(argv, "probe");
+        EXPECT_TRUE(waitForOutput(*probe, "ready\n")) << probe->errors();
+        return probe;
+    }
+    void expectShows(const std::string& window, const std::string& what) {
+        auto shot = steadyScreenshot(window, 100ms);
+        auto screen = readPpm(directory / "screen.ppm");
+        ASSERT_TRUE(shot && screen) << what;
+        ScaledMatch match = matchScaled(*shot, *screen);
+        EXPECT_EQ(match.wrong, 0) << what << ": " << match.describe();
+        EXPECT_EQ(match.barsLit, 0) << what << ": " << match.describe();
+        EXPECT_GT(match.exactShare(), 0.9) << what << ": " << match.describe();
+    }
+};
+
+TEST_F(SdlWindowTest, ShowsTheScreenStretchedToFourByThreeSharpAndLetterboxed) {
+    struct Case {
+        const char* edition;
+        const char* title;
+        int width, height; // default window
+    } cases[] = {{"hi", "SIGNALHI", 1280, 960}, {"lo", "SIGNALLO", 640, 480}};
+    for (const auto& c : cases) {
+        auto probe = start(
+            {SDL_PROBE_PATH, c.edition, "--dump", (directory / "screen.ppm").string()}, c.edition);
+        ASSERT_TRUE(waitForOutput(*probe, "ready\n")) << probe->errors();
+        std::string id = window(c.title);
+        ASSERT_FALSE(id.empty()) << c.title;
+        std::this_thread::sleep_for(100ms);
+        auto shot = screenshot(id);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->width, c.width) << c.title;
+        EXPECT_EQ(shot->height, c.height) << c.title;
+        expectShows(id, std::string(c.title) + " at its default size");
+
+        keys("a"); // the probe paints a square for every key
+        ASSERT_TRUE(waitForOutput(*probe, "key char=97"));
+        std::this_thread::sleep_for(100ms);
+        expectShows(id, std::string(c.title) + " after a key");
+
+        display->run("xdotool windowmove --sync " + id + " 0 0"); // all of it on the screen
+        for (const char* size : {"1600 900", "700 1100"}) {
+            display->run(std::string("xdotool windowsize --sync ") + id + " " + size);
+            expectShows(id, std::string(c.title) + " resized to " + size);
+        }
+        keys("Escape");
+        EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    }
+}
+
+TEST_F(SdlWindowTest, KeysArriveAsPcKeyPressesWithinAFrameOfTheScreen) {
+    auto probe = startProbe();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    keys("r shift+r F1 Up Home Delete Return BackSpace Tab ctrl+c period minus 8 KP_Enter "
+         "alt+Return");
+    display->run("xdotool type --delay 60 \xc3\xa8"); // a character the US keymap lacks
+    std::this_thread::sleep_for(200ms);
+    keys("Escape");
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    std::string expected = "key char=114 scan=19 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=82 scan=19 shift=1 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=-1 scan=59 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=-1 scan=72 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=-1 scan=71 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=-1 scan=83 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=13 scan=28 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=8 scan=14 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=9 scan=15 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=3 scan=46 shift=0 ctrl=1 alt=0 caps=0 num=0\n"
+                           "key char=46 scan=52 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=45 scan=12 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=56 scan=9 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=13 scan=28 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=138 scan=0 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
+                           "key char=27 scan=1 shift=0 ctrl=0 alt=0 caps=0 num=0\n";
+    std::string output = probe->output();
+    std::string keyLines;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("key ", 0) == 0) {
+            keyLines += line + "\n";
+        }
+    }
+    EXPECT_EQ(keyLines, expected); // Alt+Enter is not among them: the window took it
+    // Without a window manager the X server does not resize the window; the window's own
+    // state shows that it took Alt+Enter.
+    EXPECT_EQ(figures(output, "fullScreen"), std::vector<double>{1}) << output;
+    auto latencies = figures(output, "keyToScreenMs");
+    ASSERT_EQ(latencies.size(), 15u) << output; // every key but Esc changed the picture
+    expectWithinAFrame(latencies, output);
+}
+
+TEST_F(SdlWindowTest, TonesStartSoundingWithinTwentyFiveMilliseconds) {
+    auto probe = startProbe({"--tones", "30"});
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(30 * 5 * 55ms + 1s);
+    keys("Escape");
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    std::string output = probe->output();
+    auto tones = figures(output, "tones");
+    ASSERT_EQ(tones.size(), 1u) << output;
+    EXPECT_EQ(tones[0], 30) << output;
+    // The first sample of each tone, on the program's clock: when its buffer was asked for,
+    // plus the buffer still playing before it, plus its place in its own buffer.
+    auto at = output.find("worstStartMs ");
+    ASSERT_NE(at, std::string::npos);
+    double worst = std::stod(output.substr(at + 13));
+    EXPECT_LT(worst, 25.0) << output;
+    EXPECT_NE(output.find("audioFrames 256"), std::string::npos) << output;
+}
+
+TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgram) {
+    auto probe = startProbe();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    EXPECT_NE(probe->output().find("frames "), std::string::npos) << "ended through its loop";
+}
+
+TEST_F(SdlWindowTest, WaitingUsesUnderThreePercentOfOneCore) {
+    auto probe = start({"/usr/bin/time", "-f", "cpu %U %S %e", "-o", (directory / "time").string(),
+                        SDL_PROBE_PATH, "hi"},
+                       "probe");
+    ASSERT_TRUE(waitForOutput(*probe, "ready\n")) << probe->errors();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(10s);
+    ASSERT_TRUE(display->closeWindow(id));
+    ASSERT_EQ(probe->waitForExit(5s), 0);
+    std::ifstream in(directory / "time");
+    std::string label;
+    double user = 0, system = 0, elapsed = 0;
+    ASSERT_TRUE(in >> label >> user >> system >> elapsed);
+    RecordProperty("cpuPercent", std::to_string((user + system) / elapsed * 100));
+    EXPECT_LT((user + system) / elapsed, 0.03) << user << " + " << system << " s in " << elapsed;
+}
+
+TEST(SdlNoDisplayTest, WithoutADisplayTheProgramsSayHowToRunHeadless) {
+    for (const char* program : {SIGNALHI_PATH, SIGNALLO_PATH}) {
+        std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                              program + " 2>&1 >/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string errors;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            errors += buffer;
+        }
+        int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << program;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("signalscript"), std::string::npos) << errors;
+    }
+}
+
+} // namespace
+} // namespace trainer::testing

@@ -1,0 +1,139 @@
+#include "device/sdl/ToneSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace trainer {
+namespace {
+
+constexpr int Rate = 48000;
+constexpr PitTime Tick = PitUnitsPerTick;
+
+std::size_t sampleAt(PitTime t) {
+    return static_cast<std::size_t>((t * Rate + PitUnitsPerSecond - 1) / PitUnitsPerSecond);
+}
+
+class ToneSynthTest : public ::testing::Test {
+  protected:
+    // Renders in buffers of 256 frames as the sound device asks, the first at program time
+    // `start`.
+    std::vector<float> render(PitTime start, PitTime length) {
+        std::vector<float> out(sampleAt(length));
+        for (std::size_t done = 0; done < out.size(); done += 256) {
+            int frames = static_cast<int>(std::min<std::size_t>(256, out.size() - done));
+            synth->render(out.data() + done, frames,
+                          start + static_cast<PitTime>(done) * PitUnitsPerSecond / Rate);
+        }
+        return out;
+    }
+    static bool loud(float sample) { return std::fabs(sample) > ToneSynth::Amplitude / 2; }
+    static std::size_t firstLoud(const std::vector<float>& s, std::size_t from = 0) {
+        while (from < s.size() && !loud(s[from])) {
+            ++from;
+        }
+        return from;
+    }
+    static std::size_t lastLoud(const std::vector<float>& s) {
+        std::size_t i = s.size();
+        while (i > 0 && !loud(s[i - 1])) {
+            --i;
+        }
+        return i;
+    }
+    // The longest run of quiet samples between two indices: a gap in the sound.
+    static std::size_t longestQuietRun(const std::vector<float>& s, std::size_t from,
+                                       std::size_t to) {
+        std::size_t longest = 0;
+        std::size_t run = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            run = loud(s[i]) ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+    static int signChanges(const std::vector<float>& s, std::size_t from, std::size_t to) {
+        int changes = 0;
+        for (std::size_t i = from + 1; i < to; ++i) {
+            changes += (s[i - 1] > 0) != (s[i] > 0);
+        }
+        return changes;
+    }
+
+    std::unique_ptr<ToneSynth> synth = std::make_unique<ToneSynth>(Rate);
+};
+
+TEST_F(ToneSynthTest, PlaysASquareWaveAtTheAskedFrequencyForTheWholeTone) {
+    for (float hertz : {1000.0f, 440.0f, 2500.0f}) {
+        synth = std::make_unique<ToneSynth>(Rate);
+        synth->schedule({0, 0, hertz, 18.2f}); // about one second
+        auto s = render(0, 2 * PitUnitsPerSecond);
+        std::size_t end = sampleAt(ToneRecord{0, 0, hertz, 18.2f}.endsAt());
+        EXPECT_LE(firstLoud(s), 3u) << hertz;
+        EXPECT_NEAR(static_cast<double>(lastLoud(s)), static_cast<double>(end), 3) << hertz;
+        EXPECT_NEAR(signChanges(s, 0, end) / 2.0, hertz * 18.2 * Tick / PitUnitsPerSecond, 2)
+            << hertz;
+        // A square wave spends its time at the two levels, not in between.
+        std::size_t quiet = 0;
+        for (std::size_t i = 0; i < end; ++i) {
+            quiet += !loud(s[i]);
+        }
+        EXPECT_LT(quiet, end / 8) << hertz; // one sample on each edge
+    }
+}
+
+TEST_F(ToneSynthTest, QueuedTonesJoinWithoutAGapAndSilenceIsSilent) {
+    // Three tones back to back, then a pause, then one more.
+    synth->schedule({0, 1 * Tick, 1000, 2});
+    synth->schedule({0, 3 * Tick, 1000, 1});
+    synth->schedule({0, 4 * Tick, 1000, 3});
+    synth->schedule({0, 10 * Tick, 1000, 1});
+    auto s = render(0, 12 * Tick);
+    std::size_t start = firstLoud(s);
+    EXPECT_NEAR(static_cast<double>(start), static_cast<double>(sampleAt(Tick)), 2);
+    EXPECT_LT(longestQuietRun(s, start, sampleAt(7 * Tick) - 2), 4u); // only the wave's edges
+    for (std::size_t i = 0; i < sampleAt(Tick); ++i) {
+        ASSERT_EQ(s[i], 0.0f) << i;
+    }
+    for (std::size_t i = sampleAt(7 * Tick) + 200; i < sampleAt(10 * Tick); ++i) {
+        ASSERT_LT(std::fabs(s[i]), 1e-6f) << i;
+    }
+    EXPECT_NEAR(static_cast<double>(firstLoud(s, sampleAt(7 * Tick))),
+                static_cast<double>(sampleAt(10 * Tick)), 2);
+}
+
+TEST_F(ToneSynthTest, ALateStartKeepsEveryToneWholeAndIsMeasured) {
+    // The sound device's first buffer sounds 5 ms after the first tone was due.
+    PitTime late = PitUnitsPerSecond / 200;
+    synth->schedule({0, 0, 1000, 1});
+    synth->schedule({0, Tick, 1000, 1});
+    auto s = render(late, 4 * Tick);
+    EXPECT_LE(firstLoud(s), 3u);
+    std::size_t whole = sampleAt(2 * Tick);
+    EXPECT_NEAR(static_cast<double>(lastLoud(s)), static_cast<double>(whole), 3);
+    EXPECT_LT(longestQuietRun(s, 0, whole - 2), 4u);
+    auto stats = synth->startStats();
+    EXPECT_EQ(stats.count, 2);
+    EXPECT_EQ(stats.worstDelay, late);
+}
+
+TEST_F(ToneSynthTest, TonesLongOverAreDroppedAndAToneDueLaterWaitsForItsTime) {
+    synth->schedule({0, 0, 1000, 1}); // ended long before the device started
+    synth->schedule({0, 40 * Tick, 1000, 1});
+    auto s = render(30 * Tick, 12 * Tick);
+    EXPECT_NEAR(static_cast<double>(firstLoud(s)), static_cast<double>(sampleAt(10 * Tick)), 2);
+    EXPECT_EQ(synth->startStats().count, 1);
+    EXPECT_LE(synth->startStats().worstDelay, PitUnitsPerSecond / Rate); // on time, to a sample
+}
+
+TEST_F(ToneSynthTest, ToneTooHighToDrawIsSilentForItsLength) {
+    synth->schedule({0, 0, 30000, 1});
+    synth->schedule({0, Tick, 1000, 1});
+    auto s = render(0, 3 * Tick);
+    EXPECT_NEAR(static_cast<double>(firstLoud(s)), static_cast<double>(sampleAt(Tick)), 2);
+}
+
+} // namespace
+} // namespace trainer

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trainer::testing {
+
+// A program started by a test, with its standard output and error going to files.
+class ChildProcess {
+  public:
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::filesystem::path& directory, const std::filesystem::path& output);
+    ~ChildProcess(); // kills the program if it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    int pid() const { return pid_; }
+    // The exit status once the program has ended within the time, else nothing.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit);
+    std::string output() const; // standard output so far
+    std::string errors() const;
+
+  private:
+    int pid_ = -1;
+    std::optional<int> status_;
+    std::filesystem::path output_;
+};
+
+// An X server of its own (Xvfb) for one test, and the X tools a test drives windows with.
+class VirtualDisplay {
+  public:
+    static bool available(); // Xvfb, xdotool and import are installed
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    std::string name() const { return ":" + std::to_string(number_); }
+    // Environment for programs on this display, with SDL's silent sound driver.
+    std::vector<std::string> environment() const;
+
+    // Runs an X tool on this display; its standard output, or nothing when it failed.
+    std::optional<std::string> run(const std::string& command) const;
+    // The window with exactly this title, waiting up to the limit for it to appear.
+    std::optional<std::string> findWindow(const std::string& title,
+                                          std::chrono::milliseconds limit) const;
+    // Asks the window to close, as a window manager's close button does.
+    bool closeWindow(const std::string& window) const;
+
+  private:
+    int number_ = -1;
+    int pid_ = -1;
+};
+
+} // namespace trainer::testing

@@ -1,0 +1,98 @@
+#include "WindowFixture.h"
+
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace trainer::testing {
+
+void WindowFixture::SetUp() {
+    if (!VirtualDisplay::available()) {
+        GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+    }
+    display = std::make_unique<VirtualDisplay>();
+    ASSERT_NE(display->name(), ":-1") << "Xvfb did not start";
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+        c = c == '/' ? '_' : c;
+    }
+    directory =
+        std::filesystem::temp_directory_path() / ("sdl-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+}
+
+void WindowFixture::TearDown() {
+    if (!directory.empty() && !HasFailure()) {
+        std::filesystem::remove_all(directory);
+    }
+}
+
+std::unique_ptr<ChildProcess> WindowFixture::start(const std::vector<std::string>& argv,
+                                                   const std::string& name) {
+    return std::make_unique<ChildProcess>(argv, display->environment(), directory,
+                                          directory / (name + ".out"));
+}
+
+bool WindowFixture::waitForOutput(const ChildProcess& child, const std::string& text,
+                                  std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (child.output().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string WindowFixture::window(const std::string& title) {
+    auto found = display->findWindow(title, 10s);
+    if (found) {
+        // There is no window manager: give the window the keyboard as one would.
+        display->run("xdotool windowfocus --sync " + *found);
+    }
+    return found.value_or("");
+}
+
+std::optional<Picture> WindowFixture::screenshot(const std::string& window) {
+    auto file = directory / "shot.ppm";
+    if (!display->run("import -window " + window + " -depth 8 ppm:" + file.string())) {
+        return std::nullopt;
+    }
+    return readPpm(file);
+}
+
+std::optional<Picture> WindowFixture::steadyScreenshot(const std::string& window,
+                                                       std::chrono::milliseconds settle) {
+    std::this_thread::sleep_for(settle);
+    auto previous = screenshot(window);
+    for (int attempt = 0; attempt < 40 && previous; ++attempt) {
+        std::this_thread::sleep_for(150ms);
+        auto next = screenshot(window);
+        if (next && *next == *previous) {
+            return next;
+        }
+        previous = next;
+    }
+    return std::nullopt;
+}
+
+void WindowFixture::keys(const std::string& keyNames) {
+    ASSERT_TRUE(display->run("xdotool key --delay 60 " + keyNames)) << keyNames;
+}
+
+std::vector<double> figures(const std::string& output, const std::string& label) {
+    std::vector<double> values;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(label + " ", 0) == 0) {
+            values.push_back(std::stod(line.substr(label.size() + 1)));
+        }
+    }
+    return values;
+}
+
+} // namespace trainer::testing
