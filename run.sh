@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts SIGNALHI (or SIGNALLO with "lo") in a window.
+# Without a display it plays a short scripted demonstration headless instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 edition=${1:-hi}
@@ -8,4 +9,21 @@ source ./tools/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target "signal$edition" signalscript
-exec "./build/signal$edition"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "./build/signal$edition"
+fi
+
+echo "No display here (no X or Wayland session), so signal$edition cannot open its window."
+echo "Playing a short demonstration headless instead, with build/signalscript:"
+echo "the title page, the main menu, the scout signalling a phrase, the alphabet card."
+rm -rf demo
+mkdir demo
+printf 'sos\r\n' >demo/messaggi.1  # the message the demonstration sends
+(cd demo && ../build/signalscript --edition "$edition" --wav demo.wav ../tools/demo.script >demo.txt)
+echo "Written into demo/:"
+for file in demo/*.png; do
+    echo "  $file"
+done
+echo "  demo/demo.wav  (the speaker's sound over the whole demonstration)"
+echo "  demo/demo.txt  (the text screen at the end and the tones played)"
