@@ -25,6 +25,8 @@ constexpr std::array<Rgb, 4> CgaColours{
     {{0x00, 0x00, 0x00}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0xFF}}};
 
 constexpr std::uint8_t Backspace = 8;
+constexpr std::uint8_t LineFeed = 10;
+constexpr std::uint8_t EndOfFile = 26;
 constexpr std::uint8_t Return = 13;
 
 Framebuffer blankFramebuffer(const ScreenProfile& profile) {
@@ -374,7 +376,8 @@ std::uint8_t DeviceLayer::waitForByte() {
 }
 
 // Echoed entry up to Return. Backspace rubs out; extended keys (a zero and the scan code)
-// are ignored; every other byte is part of the entry.
+// are ignored, and so are a line feed and Ctrl-Z: a typed line ends up as one line of a
+// message file, where either would split or end the file. Every other byte is part of it.
 std::string DeviceLayer::typeEntry() {
     std::string typed;
     for (;;) {
@@ -390,6 +393,8 @@ std::string DeviceLayer::typeEntry() {
             }
         } else if (byte == 0) {
             state_->keyboard.takeByte();
+        } else if (byte == LineFeed || byte == EndOfFile) {
+            continue;
         } else {
             typed.push_back(static_cast<char>(byte));
             state_->text.putCharacter(byte);
@@ -397,8 +402,11 @@ std::string DeviceLayer::typeEntry() {
     }
 }
 
+// The refusal stands on a line of its own: Return has already moved to a new one.
 void DeviceLayer::refuseEntry() {
-    state_->text.lineEnd();
+    if (state_->text.column() != 1 || state_->text.pending()) {
+        state_->text.lineEnd();
+    }
     state_->text.print("Redo from start");
     state_->text.lineEnd();
 }

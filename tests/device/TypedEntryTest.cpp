@@ -79,10 +79,9 @@ TEST(TypedEntryTest, RefusedEntriesAreAskedAgainWithThePrompt) {
     m.typeLine("tre");
     EXPECT_EQ(m.device.readLine("Testo ", false), "tre");
     EXPECT_EQ(m.row(5), "Testo uno, due");
-    EXPECT_EQ(m.row(6), "");
-    EXPECT_EQ(m.row(7), "Redo from start");
-    EXPECT_EQ(m.row(8), "Testo tre");
-    EXPECT_EQ(m.device.cursorRow(), 9);
+    EXPECT_EQ(m.row(6), "Redo from start"); // right under the refused entry
+    EXPECT_EQ(m.row(7), "Testo tre");
+    EXPECT_EQ(m.device.cursorRow(), 8);
 }
 
 TEST(TypedEntryTest, ReadNumberAlwaysAsksWithAQuestionMark) {
@@ -92,8 +91,17 @@ TEST(TypedEntryTest, ReadNumberAlwaysAsksWithAQuestionMark) {
     m.typeLine(" 3 ");
     EXPECT_EQ(m.device.readNumber("Quale"), 3.0f);
     EXPECT_EQ(m.row(2), "Quale? due");
-    EXPECT_EQ(m.row(4), "Redo from start");
-    EXPECT_EQ(m.rowKeepingIndent(5), "Quale?  3");
+    EXPECT_EQ(m.row(3), "Redo from start");
+    EXPECT_EQ(m.rowKeepingIndent(4), "Quale?  3");
+}
+
+// A line feed or Ctrl-Z typed into a phrase would split or end its message file.
+TEST(TypedEntryTest, LineFeedAndCtrlZAreNotPartOfAnEntry) {
+    TestMachine m;
+    m.type("a\nb\x1a");
+    m.typeLine("c");
+    EXPECT_EQ(m.device.readLine("", false), "abc");
+    EXPECT_EQ(m.row(1), "abc");
 }
 
 TEST(TypedEntryTest, BackspaceRubsOutOnTheScreenAndInTheEntry) {

@@ -163,6 +163,20 @@ TEST_F(MeToYouTest, RDuringTheSendingStartsThePhraseAgain) {
     EXPECT_EQ(linesStarting(result.output, "tone at").size(), 5u);
 }
 
+TEST_F(MeToYouTest, RAgainAndAtTheEndOfPhrasePromptSendsThePhraseOnceMore) {
+    dir.write("messaggi.1", fileBytes({"eee"}));
+    const ScriptResult result =
+        run("until (s/n)?\nkey n\nuntil Pronto a trasmettere\nkey Space\nuntil ./\nkey r\n"
+            "wait 0.5\nuntil ./\nkey r\nwait 0.5\nuntil Fine messaggio\nscreen\nkey r\n"
+            "wait 0.5\nscreen\nkey Space\nuntil Fine messaggio\nscreen\ntones\nkey Space\n"
+            "until Batti '.' oppure\n");
+    EXPECT_EQ(screenOf(result, 0).row(28), "./././");
+    // r at the prompt waits for the key that ends it, then the phrase goes again.
+    EXPECT_TRUE(screenOf(result, 1).shows("Fine messaggio"));
+    EXPECT_EQ(screenOf(result, 2).row(28), "./././");
+    EXPECT_EQ(linesStarting(result.output, "tone at").size(), 1u + 1u + 3u + 3u);
+}
+
 TEST_F(MeToYouTest, RejectedPhraseStartsTheTransmissionAgainInColourNine) {
     dir.write("messaggi.1", fileBytes({"ab,c", "e"}));
     const ScriptResult result =
@@ -261,7 +275,9 @@ TEST_F(MeToYouTest, TenPhrasesAtSpeedOneRunQuicklyOnTheVirtualClock) {
     const std::string& last = result.output.substr(result.output.rfind("screen at "));
     const double programSeconds = std::stod(last.substr(10));
     EXPECT_GT(programSeconds, 20 * 60.0);
+#ifndef __SANITIZE_ADDRESS__ // the bar is for the plain build; sanitizers run several times slower
     EXPECT_LT(seconds, 2.0);
+#endif
     std::printf("10 phrases at speed 1: %.0f s of program time in %.3f s of wall time\n",
                 programSeconds, seconds);
 }

@@ -1,0 +1,71 @@
+// The count: whatever names stand in the directory, it equals the number of message
+// files ("messaggi." and a number, in any letter case) and never crashes.
+#include "device/DeviceLayer.h"
+#include "device/HeadlessPlatform.h"
+#include "editions/ScreenProfiles.h"
+#include "messages/MessageStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+using namespace trainer;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isMessageName(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const std::string stem = "messaggi.";
+    return lower.size() > stem.size() && lower.compare(0, stem.size(), stem) == 0 &&
+           std::all_of(lower.begin() + stem.size(), lower.end(),
+                       [](unsigned char c) { return std::isdigit(c); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static int run = 0;
+    fs::path dir = fs::temp_directory_path() /
+                   ("signal-fuzz-count-" + std::to_string(getpid()) + "-" + std::to_string(run++));
+    fs::create_directories(dir);
+    std::set<std::string> names;
+    std::string name;
+    for (std::size_t i = 0; i <= size; ++i) {
+        char c = i < size ? static_cast<char>(data[i]) : '\n';
+        if (c == '\n') {
+            if (!name.empty() && name != "." && name != ".." && name != "messdir" &&
+                name.size() < 200) {
+                names.insert(name);
+            }
+            name.clear();
+        } else if (c != '/' && c != '\0') {
+            name.push_back(c);
+        }
+    }
+    int expected = 0;
+    for (const std::string& n : names) {
+        std::ofstream(dir / n) << "x\r\n";
+        if (fs::exists(dir / n) && isMessageName(n)) {
+            ++expected;
+        }
+    }
+    HeadlessPlatform platform;
+    DeviceLayer device(egaProfile, platform, dir);
+    MessageStore store(device, Edition::Hi);
+    int counted = store.count();
+    fs::remove_all(dir);
+    if (counted != expected) {
+        std::abort();
+    }
+    return 0;
+}
