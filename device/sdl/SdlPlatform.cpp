@@ -147,11 +147,6 @@ void SdlPlatform::handle(const SDL_Event& event) {
             dirty_ = true;
         }
         break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        uploaded_ = false;
-        dirty_ = true;
-        break;
     case SDL_KEYDOWN:
         if (SdlKeyboard::isFullScreenToggle(event.key)) {
             if (!event.key.repeat) {

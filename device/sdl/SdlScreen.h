@@ -2,16 +2,20 @@
 
 #include "device/Framebuffer.h"
 #include "device/ScreenProfile.h"
+#include "device/sdl/Letterbox.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace trainer {
 
 // The window that shows the emulated screen: the picture stretched to the 4:3 shape of a PC
-// monitor, nearest pixel, letterboxed in whatever size the window has.
+// monitor, nearest pixel, letterboxed in whatever size the window has. It scales into the
+// window's own surface itself: a few table look-ups a pixel cost less than a GPU context,
+// and far less where the GPU is emulated in software.
 class SdlScreen {
   public:
     // Needs SDL's video subsystem; throws NoDisplay when no window can be made.
@@ -28,12 +32,21 @@ class SdlScreen {
     int refreshRate() const;
 
   private:
+    void drawInto(SDL_Surface* surface); // a surface of 32-bit pixels
+    void prepareScaling(int outputWidth, int outputHeight);
+
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* staging_ = nullptr;
     int width_;
     int height_;
-    std::vector<std::uint32_t> rgb_;
+    std::vector<std::uint8_t> attributes_;
+    std::array<Rgb, 16> colours_{};
+    // Which screen column and row each window column and row of the 4:3 box shows.
+    ScreenRect box_{0, 0, 0, 0};
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    std::vector<int> sourceColumn_;
+    std::vector<int> sourceRow_;
 };
 
 } // namespace trainer

@@ -37,7 +37,7 @@ class SdlWindowTest : public WindowFixture {
         ScaledMatch match = matchScaled(*shot, *screen);
         EXPECT_EQ(match.wrong, 0) << what << ": " << match.describe();
         EXPECT_EQ(match.barsLit, 0) << what << ": " << match.describe();
-        EXPECT_GT(match.exactShare(), 0.9) << what << ": " << match.describe();
+        EXPECT_EQ(match.neighbour, 0) << what << ": " << match.describe(); // nearest pixel, exactly
     }
 };
 
