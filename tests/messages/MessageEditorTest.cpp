@@ -56,6 +56,14 @@ TEST_F(MessageEditorTest, MenuLayout) {
     EXPECT_EQ(colours.row(28).substr(0, 6), "33.ddd");
 }
 
+TEST_F(MessageEditorTest, AlphabetCardWhileTheMenuWaits) {
+    const ScriptResult result = run("key F1\nuntil Batti un tasto per continuare\nscreen\n"
+                                    "key Space\nwait 0.5\nscreen\nkey 1\nuntil Prego\n");
+    EXPECT_TRUE(screenOf(result, 0).shows("Batti un tasto per continuare..."));
+    EXPECT_FALSE(screenOf(result, 1).shows("Batti un tasto per continuare..."));
+    EXPECT_EQ(screenOf(result, 1).row(28), "1. Aggiungi un nuovo messaggio");
+}
+
 TEST_F(MessageEditorTest, AddingWithEmptyFirstPhraseWritesAnEmptyFile) {
     const ScriptResult result = run("key 1\nuntil Prego, introduci\nscreen\nkey Return\n"
                                     "until Aggiungi un nuovo messaggio\nkey 3\n"
@@ -254,6 +262,21 @@ TEST_F(MessageEditorTest, CgaTextsRowsAndCountSpacing) {
     EXPECT_EQ(screen(8).row(17), "Prego, introduci le frasi qui di seguito");
     EXPECT_EQ(screen(8).row(18), " (max. 10, Return per finire)");
     EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"frase del messaggio 3"}));
+}
+
+TEST_F(MessageEditorTest, EachEditionReadsTheOthersMessages) {
+    run("key 1\nuntil Prego\ntype ciao a te\nkey Return\nkey Return\nuntil Aggiungi\n",
+        Edition::Lo);
+    const ScriptResult shown = run("key 3\nuntil Quale vuoi vedere\ntype 1\nkey Return\n"
+                                   "until Batti un tasto per continuare\nscreen\n");
+    EXPECT_EQ(screenOf(shown).row(29), " 1 ciao a te");
+    run("key 2\nuntil Quale vuoi modificare\ntype 1\nkey Return\nuntil Quale frase\nkey 1\n"
+        "until Introduci la nuova frase\ntype sos\nkey Return\nuntil Aggiungi\n");
+    const ScriptResult back = run("key 3\nuntil Quale vuoi vedere\ntype 1\nkey Return\n"
+                                  "until Batti un tasto per continuare\nscreen\n",
+                                  Edition::Lo);
+    EXPECT_EQ(screenOf(back, -1, Edition::Lo).row(17), " 1 sos");
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"sos"}));
 }
 
 // The program may be stopped at any moment of an action: afterwards every message must be

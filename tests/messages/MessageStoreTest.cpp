@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 namespace trainer {
 namespace {
@@ -75,6 +76,16 @@ TEST_F(MessageStoreTest, CountsNumberedMessageFilesOnly) {
     EXPECT_NE(listing.find("MESSAGGI"), std::string::npos);
     EXPECT_NE(listing.find("12"), std::string::npos);
     EXPECT_EQ(listing.find("BAK"), std::string::npos);
+}
+
+TEST(MessageStoreDirectory, PathNamingMessagesIsNotAMessage) {
+    TemporaryDirectory dir;
+    const auto inner = dir.path() / "Messaggi scout";
+    std::filesystem::create_directory(inner);
+    std::ofstream(inner / "messaggi.1", std::ios::binary) << "uno\r\n";
+    HeadlessPlatform platform;
+    DeviceLayer device(egaProfile, platform, inner);
+    EXPECT_EQ(MessageStore(device, Edition::Hi).count(), 1);
 }
 
 TEST_F(MessageStoreTest, NamesInCapitalsAreMessagesToo) {

@@ -15,7 +15,7 @@ class ProgramWindowTest : public WindowFixture {
     // page; returns the window once the main menu stands.
     std::string startAtMainMenu(const std::vector<std::string>& argv) {
         program = start(argv);
-        std::string id = window("SIGNALHI");
+        std::string id = window(edition == "hi" ? "SIGNALHI" : "SIGNALLO");
         if (id.empty()) {
             ADD_FAILURE() << "no window\n" << program->errors();
             return id;
@@ -52,7 +52,7 @@ class ProgramWindowTest : public WindowFixture {
             << "key Space\nuntil Termine trasmissioni\n"
             << keysAfterMenu << "wait 3\nshot " << early.string() << "\nwait 5\nshot "
             << late.string() << "\n";
-        std::string command = std::string(SIGNALSCRIPT_PATH) + " --dir " +
+        std::string command = std::string(SIGNALSCRIPT_PATH) + " --edition " + edition + " --dir " +
                               (directory / "script-dir").string() + " " +
                               (directory / "expected.script").string() + " >/dev/null";
         std::filesystem::create_directories(directory / "script-dir");
@@ -80,12 +80,22 @@ class ProgramWindowTest : public WindowFixture {
     }
 
     std::unique_ptr<ChildProcess> program;
+    std::string edition = "hi";
 };
 
 TEST_F(ProgramWindowTest, TheMainMenuLooksAsTheEmulatedScreen) {
     std::string id = startAtMainMenu({SIGNALHI_PATH});
     ASSERT_FALSE(id.empty());
     expectShowsAsScripted(id, "", "main menu");
+    keys("5");
+    EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n" << program->errors();
+}
+
+TEST_F(ProgramWindowTest, SignalloShowsItsMainMenuAsTheEmulatedScreen) {
+    edition = "lo";
+    std::string id = startAtMainMenu({SIGNALLO_PATH});
+    ASSERT_FALSE(id.empty());
+    expectShowsAsScripted(id, "", "SIGNALLO main menu");
     keys("5");
     EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n" << program->errors();
 }

@@ -138,6 +138,36 @@ TEST_F(SdlWindowTest, TonesStartSoundingWithinTwentyFiveMilliseconds) {
     EXPECT_NE(output.find("audioFrames 256"), std::string::npos) << output;
 }
 
+TEST_F(SdlWindowTest, EveryPresentedPictureReachesTheWindowBeforeTheSleepAfterIt) {
+    // 60 pictures a millisecond apart: at most one render a display frame would show a few.
+    auto probe = startProbe({"--burst", "60"});
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    keys("Escape");
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    std::string output = probe->output();
+    auto at = output.find("burst 60 frames ");
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(std::stoi(output.substr(at + 16)), 61) << "the test pattern, then each picture";
+}
+
+TEST_F(SdlWindowTest, WithoutASoundDeviceTheProgramRunsSilentlyAndSaysSoOnce) {
+    auto probe = std::make_unique<ChildProcess>(
+        std::vector<std::string>{SDL_PROBE_PATH, "hi", "--tones", "3"},
+        std::vector<std::string>{"DISPLAY=" + display->name(), "SDL_AUDIODRIVER=nosuchdevice"},
+        directory, directory / "probe.out");
+    ASSERT_TRUE(waitForOutput(*probe, "ready\n")) << probe->errors();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(500ms);
+    keys("Escape");
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    std::string errors = probe->errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("no audio device"), std::string::npos) << errors;
+    EXPECT_NE(probe->output().find("tones 0 "), std::string::npos) << probe->output();
+}
+
 TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgram) {
     auto probe = startProbe();
     std::string id = window("SIGNALHI");

@@ -1,7 +1,7 @@
 // A small program on the window backend alone, for the window tests: it shows a fine test
 // pattern, changes the picture on every key and logs the key, can play a train of tones, and
 // prints what the backend measured when it ends.
-//   sdl_probe hi|lo [--dump FILE] [--tones N]     ends on Esc or when the window closes
+//   sdl_probe hi|lo [--dump FILE] [--tones N] [--burst N]   ends on Esc or a closed window
 //   sdl_probe hi|lo --program DIR                 runs the edition itself, then the figures
 #include "device/sdl/NoDisplay.h"
 #include "device/sdl/SdlPlatform.h"
@@ -80,11 +80,24 @@ void printMeasurements(const SdlMeasurements& m) {
     std::fflush(stdout);
 }
 
+// Pictures that each stand for only a millisecond, far shorter than a display frame: each
+// one must still reach the window before the sleep after it ends.
+void burst(SdlPlatform& platform, Framebuffer& screen, int pictures) {
+    for (int i = 0; i < pictures; ++i) {
+        markKey(screen, i);
+        platform.present(screen);
+        platform.sleepUntil(platform.now() + PitUnitsPerSecond / 1000);
+    }
+    std::printf("burst %d frames %llu\n", pictures,
+                static_cast<unsigned long long>(platform.measurements().frames));
+}
+
 int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::string& dumpFile,
-               int tones) {
+               int tones, int pictures) {
     Framebuffer screen = testPattern(profile);
     dump(screen, dumpFile);
     platform.present(screen);
+    burst(platform, screen, pictures);
     std::printf("ready\n");
     std::fflush(stdout);
     int keys = 0;
@@ -120,18 +133,22 @@ int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::s
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: sdl_probe hi|lo [--dump FILE] [--tones N] [--program DIR]\n", stderr);
+        std::fputs("usage: sdl_probe hi|lo [--dump FILE] [--tones N] [--burst N] [--program DIR]\n",
+                   stderr);
         return 2;
     }
     Edition edition = std::strcmp(argv[1], "lo") == 0 ? Edition::Lo : Edition::Hi;
     std::string dumpFile;
     std::string programDir;
     int tones = 0;
+    int pictures = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--dump") == 0) {
             dumpFile = argv[i + 1];
         } else if (std::strcmp(argv[i], "--tones") == 0) {
             tones = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--burst") == 0) {
+            pictures = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--program") == 0) {
             programDir = argv[i + 1];
         }
@@ -139,7 +156,7 @@ int main(int argc, char** argv) {
     try {
         SdlPlatform platform(profileOf(edition));
         if (programDir.empty()) {
-            return runPattern(platform, profileOf(edition), dumpFile, tones);
+            return runPattern(platform, profileOf(edition), dumpFile, tones, pictures);
         }
         int status = runEdition(edition, platform, programDir);
         printMeasurements(platform.measurements());
