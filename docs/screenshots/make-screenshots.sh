@@ -56,3 +56,9 @@ key .
 wait 0.5
 shot $here/signallo-left-arm.png
 SCRIPT
+
+# The main menu of each edition.
+for edition in hi lo; do
+    printf 'key Space\nuntil Termine trasmissioni\nshot %s\n' "$here/signal$edition-menu.png" |
+        "$runner" --edition $edition
+done

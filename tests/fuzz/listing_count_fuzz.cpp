@@ -1,5 +1,6 @@
 // The count: whatever names stand in the directory, it equals the number of message
-// files ("messaggi." and a number, in any letter case) and never crashes.
+// files ("messaggi." and a number, in any letter case) and never crashes. A number of more
+// than 18 digits can never be reached by the numbering and is not a message.
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
@@ -26,7 +27,8 @@ bool isMessageName(const std::string& name) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     const std::string stem = "messaggi.";
-    return lower.size() > stem.size() && lower.compare(0, stem.size(), stem) == 0 &&
+    return lower.size() > stem.size() && lower.size() - stem.size() <= 18 &&
+           lower.compare(0, stem.size(), stem) == 0 &&
            std::all_of(lower.begin() + stem.size(), lower.end(),
                        [](unsigned char c) { return std::isdigit(c); });
 }
