@@ -151,19 +151,60 @@ TEST_F(ProgramWindowTest, KeysAtTheMainMenuChangeTheWindowWithinAFrame) {
     EXPECT_LT(latencies.back(), 40.0) << output;
 }
 
-TEST_F(ProgramWindowTest, WaitingAtTheMainMenuUsesUnderThreePercentOfOneCore) {
-    std::string id = startAtMainMenu({"/usr/bin/time", "-f", "cpu %U %S %e", "-o",
-                                      (directory / "time").string(), SIGNALHI_PATH});
+TEST_F(ProgramWindowTest, TheTonesOfASentPhraseStartWithinTwentyFiveMilliseconds) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    std::string id = startAtMainMenu({SDL_PROBE_PATH, "hi", "--program", directory.string()});
     ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(20s);
+    keys("1");
+    std::this_thread::sleep_for(300ms);
+    keys("s 1 Return");
+    std::this_thread::sleep_for(300ms);
+    keys("space");                       // "Pronto a trasmettere": the phrase starts
+    std::this_thread::sleep_for(6500ms); // its first letter and a half, at speed 6
     ASSERT_TRUE(display->closeWindow(id));
     ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
-    std::ifstream in(directory / "time");
-    std::string label;
-    double user = 0, system = 0, elapsed = 0;
-    ASSERT_TRUE(in >> label >> user >> system >> elapsed);
-    RecordProperty("cpuPercent", std::to_string((user + system) / elapsed * 100));
-    EXPECT_LT((user + system) / elapsed, 0.03) << user << " + " << system << " s in " << elapsed;
+    std::string output = program->output();
+    auto tones = figures(output, "tones");
+    ASSERT_EQ(tones.size(), 1u) << output;
+    EXPECT_GE(tones[0], 3) << output; // the three dots of s
+    auto at = output.find("worstStartMs ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(std::stod(output.substr(at + 13)), 25.0) << output;
+}
+
+// The share of one core that the program used over its whole run, from /usr/bin/time.
+class CpuTest : public ProgramWindowTest {
+  protected:
+    std::vector<std::string> timed(const std::string& program) {
+        return {"/usr/bin/time", "-f", "cpu %U %S %e", "-o", (directory / "time").string(),
+                program};
+    }
+    void expectUnderThreePercent(const std::string& id, const std::string& what) {
+        ASSERT_TRUE(display->closeWindow(id));
+        ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+        std::ifstream in(directory / "time");
+        std::string label;
+        double user = 0, system = 0, elapsed = 0;
+        ASSERT_TRUE(in >> label >> user >> system >> elapsed);
+        RecordProperty("cpuPercent", std::to_string((user + system) / elapsed * 100));
+        EXPECT_LT((user + system) / elapsed, 0.03)
+            << what << ": " << user << " + " << system << " s in " << elapsed << " s";
+    }
+};
+
+TEST_F(CpuTest, TwentySecondsAtTheMainMenuUseUnderThreePercentOfOneCore) {
+    std::string id = startAtMainMenu(timed(SIGNALHI_PATH));
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(20s);
+    expectUnderThreePercent(id, "main menu");
+}
+
+TEST_F(CpuTest, TheTitlePagesHoldsUseUnderThreePercentOfOneCore) {
+    program = start(timed(SIGNALHI_PATH));
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(10s); // dash after dash, each a raised arm held still
+    expectUnderThreePercent(id, "title page");
 }
 
 } // namespace

@@ -119,7 +119,7 @@ int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::s
         PitTime now = platform.now();
         if (tones > 0 && now >= nextTone) {
             platform.scheduleTone({now, now, 1000.0f, 2.0f});
-            nextTone = now + 5 * PitUnitsPerTick;
+            nextTone = now + 3 * PitUnitsPerTick;
             --tones;
         }
         platform.present(screen);
