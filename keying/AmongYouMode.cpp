@@ -37,8 +37,10 @@ void AmongYouMode::run(Trainer& trainer) {
         HotKeys::disableDigits(trainer);
     } while (anotherPass(device));
 
-    // Keying by night has covered the picture and widened the text window.
+    // Keying by night has covered the picture and widened the text window. The last lamp
+    // signal left its rectangle as the graphics viewport, which would limit the clearing.
     if (trainer.night()) {
+        device.resetGraphicsViewport();
         device.clearScreen();
         jumpTo(EntryPoint::RedrawAndShow);
     }

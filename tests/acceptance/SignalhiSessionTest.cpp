@@ -3,6 +3,7 @@
 
 #include "messages/MessageFiles.h"
 #include "messages/ScriptOutput.h"
+#include "tools/PngReader.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,39 @@ TEST_F(SignalhiSessionTest, NightTransmissionPromptsAndStatusRows) {
     EXPECT_EQ(second.row(1), "") << "cleared before the status";
     EXPECT_EQ(second.row(34), "Velocita': 6");
     EXPECT_NE(result.output.find("transcription=0"), std::string::npos);
+}
+
+// The picture above the text window (pixel lines 0 to 215) of a screenshot, with the pocket
+// lines blanked: drawn again in the text colour of the moment, they differ by design.
+std::vector<std::uint8_t> pictureOf(const std::filesystem::path& file) {
+    PngImage image;
+    EXPECT_TRUE(readPng(file, image)) << file;
+    std::vector<std::uint8_t> picture;
+    for (int y = 0; y < 216 && y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool pocket = x >= 285 && x <= 355 && y >= 112 && y <= 125;
+            picture.push_back(pocket ? 0
+                                     : image.pixels[static_cast<std::size_t>(y * image.width + x)]);
+        }
+    }
+    return picture;
+}
+
+// The way back after keying by night clears the whole screen, also when the last keyed signal
+// left the lamp as the graphics viewport: nothing of the question stays beside the scene.
+TEST_F(SignalhiSessionTest, AmongYouByNightComesBackToTheSceneAloneAfterTheLastSignal) {
+    const auto before = dir.path() / "before.png", after = dir.path() / "after.png";
+    const ScriptResult result = runFromMenu(
+        "shot " + before.string() +
+        "\nkey 3\nuntil Suono\nkey Return Return 9 n\nuntil Termine trasmissioni\nkey 2\n"
+        "until Scout # 1\nkey Return\nuntil Vuoi sapere\nkey n\nuntil Scout # 2\nkey .\n"
+        "wait 1\nkey Return\nuntil Vuoi sapere\nkey n\nuntil Ancora (s/n)?\nkey x\nwait 0.2\n"
+        "key n\nuntil Termine trasmissioni\nscreen\nshot " +
+        after.string() + "\n");
+    const Screen menu = screenOf(result);
+    EXPECT_EQ(menu.row(1), "");
+    EXPECT_EQ(menu.row(2), "");
+    EXPECT_TRUE(pictureOf(after) == pictureOf(before)) << "the scene as at start-up";
 }
 
 // Every one-key question waits through F1: the card is shown only after the key that
