@@ -325,6 +325,61 @@ TEST_F(SignalhiSessionTest, F1AtEveryOneKeyQuestionShowsTheCardAfterTheAnswer) {
     }
 }
 
+// An extended key (an arrow, Del) is one key press wherever the program waits for any key
+// or asks a one-key question: its scan code never turns up later as a key of its own.
+// (Only the options screen judges the zero and the scan code one after the other.)
+TEST_F(SignalhiSessionTest, AnExtendedKeyIsOneKeyWhereverAKeyIsAwaited) {
+    struct Case {
+        const char* name;
+        const char* phrases;  // the bytes of message 1, or nullptr for none
+        const char* toWait;   // from the main menu to the wait
+        const char* waitText; // what the wait shows
+        const char* key;
+        const char* shown;    // ten and twenty seconds after the key
+        const char* notShown; // what the scan code taken as a key would lead to
+    } cases[] = {
+        {"the keying pause, Down (its scan code is a P)", nullptr,
+         "key 2\nuntil Scout numero 1\nkey p\n", "Pausa.  Batti", "Down", "Batti '.' oppure",
+         "Pausa.  Batti"},
+        {"the alphabet card during a sending, Down", "e\r\n",
+         "key 1\nuntil (s/n)?\nkey n\nuntil Pronto\nkey Space\nuntil Velocita'\nkey F1\n",
+         "Batti un tasto per continuare...", "Down", "Fine messaggio.  Batti un tasto",
+         "Batti '.' oppure"},
+        {"the end of the review, Up", "e\r\ne\r\n",
+         "key 1\nuntil (s/n)?\nkey n\nuntil Pronto\nkey Space\nuntil Fine messaggio\n"
+         "key Space\nuntil Batti '.'\nkey Return\nuntil Vuoi sapere\nkey s\n",
+         "Batti un tasto per continuare...", "Up", "Pronto a trasmettere.  Batti", "Velocita'"},
+        {"the review question, Del (its scan code is an S)", nullptr,
+         "key 2\nuntil Scout numero 1\nkey Return\n", "Vuoi sapere cosa hai trasmesso?", "Del",
+         "Vuoi sapere cosa hai trasmesso?", "Batti un tasto per continuare..."},
+        {"another pass, Del", nullptr,
+         "key 2\nuntil Scout numero 1\nkey Return\nuntil Vuoi sapere\nkey n\n"
+         "until Scout numero 2\nkey Return\nuntil Vuoi sapere\nkey n\n",
+         "Ancora (s/n)?", "Del", "Ancora (s/n)?", "Scout numero 1"},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory fresh;
+        if (c.phrases != nullptr) {
+            fresh.write("messaggi.1", c.phrases);
+        }
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result =
+            runScript(std::string(ToMainMenu) + c.toWait + "until " + c.waitText + "\nkey " +
+                          c.key + "\nwait 10\nscreen\nwait 10\nscreen\ntones\n",
+                      options);
+        ASSERT_EQ(result.exitStatus, 0) << c.name << "\n" << result.output;
+        for (int n : {0, 1}) {
+            const Screen screen = screenOf(result, n);
+            EXPECT_TRUE(screen.shows(c.shown)) << c.name << "\n" << result.output;
+            EXPECT_FALSE(screen.shows(c.notShown)) << c.name << "\n" << result.output;
+        }
+        for (const std::string& tone : linesStarting(result.output, "tone at")) {
+            EXPECT_EQ(tone.find("hz 300"), std::string::npos) << c.name << ": nothing refused";
+        }
+    }
+}
+
 // The editor's listings and reports: texts in colour 3, numbers and the phrase being
 // replaced in colour 2.
 TEST_F(SignalhiSessionTest, EditorScreensInTheirColours) {
