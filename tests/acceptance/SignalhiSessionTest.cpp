@@ -3,6 +3,7 @@
 
 #include "messages/MessageFiles.h"
 #include "messages/ScriptOutput.h"
+#include "tools/PngReader.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,39 @@ TEST_F(SignalhiSessionTest, NightTransmissionPromptsAndStatusRows) {
     EXPECT_NE(result.output.find("transcription=0"), std::string::npos);
 }
 
+// The picture above the text window (pixel lines 0 to 215) of a screenshot, with the pocket
+// lines blanked: drawn again in the text colour of the moment, they differ by design.
+std::vector<std::uint8_t> pictureOf(const std::filesystem::path& file) {
+    PngImage image;
+    EXPECT_TRUE(readPng(file, image)) << file;
+    std::vector<std::uint8_t> picture;
+    for (int y = 0; y < 216 && y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool pocket = x >= 285 && x <= 355 && y >= 112 && y <= 125;
+            picture.push_back(pocket ? 0
+                                     : image.pixels[static_cast<std::size_t>(y * image.width + x)]);
+        }
+    }
+    return picture;
+}
+
+// The way back after keying by night clears the whole screen, also when the last keyed signal
+// left the lamp as the graphics viewport: nothing of the question stays beside the scene.
+TEST_F(SignalhiSessionTest, AmongYouByNightComesBackToTheSceneAloneAfterTheLastSignal) {
+    const auto before = dir.path() / "before.png", after = dir.path() / "after.png";
+    const ScriptResult result = runFromMenu(
+        "shot " + before.string() +
+        "\nkey 3\nuntil Suono\nkey Return Return 9 n\nuntil Termine trasmissioni\nkey 2\n"
+        "until Scout # 1\nkey Return\nuntil Vuoi sapere\nkey n\nuntil Scout # 2\nkey .\n"
+        "wait 1\nkey Return\nuntil Vuoi sapere\nkey n\nuntil Ancora (s/n)?\nkey x\nwait 0.2\n"
+        "key n\nuntil Termine trasmissioni\nscreen\nshot " +
+        after.string() + "\n");
+    const Screen menu = screenOf(result);
+    EXPECT_EQ(menu.row(1), "");
+    EXPECT_EQ(menu.row(2), "");
+    EXPECT_TRUE(pictureOf(after) == pictureOf(before)) << "the scene as at start-up";
+}
+
 // Every one-key question waits through F1: the card is shown only after the key that
 // answers, and that key keeps its meaning.
 TEST_F(SignalhiSessionTest, F1AtEveryOneKeyQuestionShowsTheCardAfterTheAnswer) {
@@ -288,6 +322,61 @@ TEST_F(SignalhiSessionTest, F1AtEveryOneKeyQuestionShowsTheCardAfterTheAnswer) {
         const Screen after = screenOf(result, 2);
         EXPECT_NE(after.row(36), CardFirstRow) << c.name;
         EXPECT_EQ(after.row(c.afterRow), c.afterText) << c.name;
+    }
+}
+
+// An extended key (an arrow, Del) is one key press wherever the program waits for any key
+// or asks a one-key question: its scan code never turns up later as a key of its own.
+// (Only the options screen judges the zero and the scan code one after the other.)
+TEST_F(SignalhiSessionTest, AnExtendedKeyIsOneKeyWhereverAKeyIsAwaited) {
+    struct Case {
+        const char* name;
+        const char* phrases;  // the bytes of message 1, or nullptr for none
+        const char* toWait;   // from the main menu to the wait
+        const char* waitText; // what the wait shows
+        const char* key;
+        const char* shown;    // ten and twenty seconds after the key
+        const char* notShown; // what the scan code taken as a key would lead to
+    } cases[] = {
+        {"the keying pause, Down (its scan code is a P)", nullptr,
+         "key 2\nuntil Scout numero 1\nkey p\n", "Pausa.  Batti", "Down", "Batti '.' oppure",
+         "Pausa.  Batti"},
+        {"the alphabet card during a sending, Down", "e\r\n",
+         "key 1\nuntil (s/n)?\nkey n\nuntil Pronto\nkey Space\nuntil Velocita'\nkey F1\n",
+         "Batti un tasto per continuare...", "Down", "Fine messaggio.  Batti un tasto",
+         "Batti '.' oppure"},
+        {"the end of the review, Up", "e\r\ne\r\n",
+         "key 1\nuntil (s/n)?\nkey n\nuntil Pronto\nkey Space\nuntil Fine messaggio\n"
+         "key Space\nuntil Batti '.'\nkey Return\nuntil Vuoi sapere\nkey s\n",
+         "Batti un tasto per continuare...", "Up", "Pronto a trasmettere.  Batti", "Velocita'"},
+        {"the review question, Del (its scan code is an S)", nullptr,
+         "key 2\nuntil Scout numero 1\nkey Return\n", "Vuoi sapere cosa hai trasmesso?", "Del",
+         "Vuoi sapere cosa hai trasmesso?", "Batti un tasto per continuare..."},
+        {"another pass, Del", nullptr,
+         "key 2\nuntil Scout numero 1\nkey Return\nuntil Vuoi sapere\nkey n\n"
+         "until Scout numero 2\nkey Return\nuntil Vuoi sapere\nkey n\n",
+         "Ancora (s/n)?", "Del", "Ancora (s/n)?", "Scout numero 1"},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory fresh;
+        if (c.phrases != nullptr) {
+            fresh.write("messaggi.1", c.phrases);
+        }
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result =
+            runScript(std::string(ToMainMenu) + c.toWait + "until " + c.waitText + "\nkey " +
+                          c.key + "\nwait 10\nscreen\nwait 10\nscreen\ntones\n",
+                      options);
+        ASSERT_EQ(result.exitStatus, 0) << c.name << "\n" << result.output;
+        for (int n : {0, 1}) {
+            const Screen screen = screenOf(result, n);
+            EXPECT_TRUE(screen.shows(c.shown)) << c.name << "\n" << result.output;
+            EXPECT_FALSE(screen.shows(c.notShown)) << c.name << "\n" << result.output;
+        }
+        for (const std::string& tone : linesStarting(result.output, "tone at")) {
+            EXPECT_EQ(tone.find("hz 300"), std::string::npos) << c.name << ": nothing refused";
+        }
     }
 }
 
