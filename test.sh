@@ -18,7 +18,7 @@ if [ "${SIGNAL_QUICK:-0}" = 1 ]; then
 fi
 
 echo "== sanitized build and test"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIGNAL_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIGNAL_SANITIZE=ON -DSIGNAL_WINDOW_TESTS=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" --timeout 900 \
     -E "Quickly|LessThan|RealTime|Spinning|WallClock|Xvfb")

@@ -103,12 +103,9 @@ bool FileDevice::openForReading(std::string_view name) {
     if (!acceptable(name)) {
         return false;
     }
-    std::ifstream in(pathOf(name), std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    readBuffer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    if (unwrittenListing_ && lowerCase(name) == lowerCase(unwrittenListing_->name)) {
+        readBuffer_ = unwrittenListing_->text;
+    } else if (!readWholeFile(pathOf(name))) {
         readBuffer_.clear();
         return false;
     }
@@ -116,6 +113,25 @@ bool FileDevice::openForReading(std::string_view name) {
     readPosition_ = 0;
     reading_ = true;
     return true;
+}
+
+// Only a regular file is read: a directory or a device under a message's name reads as
+// missing. A read that fails halfway (the stream library throws then) is a failure too.
+bool FileDevice::readWholeFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    try {
+        readBuffer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return !in.bad();
 }
 
 bool FileDevice::openForWriting(std::string_view name) {
@@ -241,8 +257,17 @@ void FileDevice::writeMessageListing(std::string_view listingName) {
         line += std::to_string(entry.size) + "\r\n";
         listing += line;
     }
+    // When the listing cannot be stored (a read-only directory, a full disk, a directory in
+    // its place), the program still reads what the listing said: a count that came out too
+    // low would make the editor add its next message over an existing one.
     std::ofstream out(pathOf(listingName), std::ios::binary | std::ios::trunc);
     out << listing;
+    out.close();
+    if (out) {
+        unwrittenListing_.reset();
+    } else {
+        unwrittenListing_ = Listing{std::string(listingName), std::move(listing)};
+    }
 }
 
 } // namespace trainer

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ class FileDevice {
     static bool acceptable(std::string_view name);
     std::filesystem::path pathOf(std::string_view name) const;
     void writeMessageListing(std::string_view listingName);
+    bool readWholeFile(const std::filesystem::path& path);
+
+    struct Listing {
+        std::string name;
+        std::string text;
+    };
 
     std::filesystem::path directory_;
     std::string readBuffer_; // the whole file being read, up to a Ctrl-Z
@@ -43,6 +50,8 @@ class FileDevice {
     bool reading_ = false;
     std::FILE* writing_ = nullptr;
     bool writeFailed_ = false;
+    std::optional<Listing>
+        unwrittenListing_; // the last listing, when its file could not be written
 };
 
 } // namespace trainer

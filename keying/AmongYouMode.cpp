@@ -2,6 +2,7 @@
 
 #include "device/DeviceLayer.h"
 #include "keying/KeyingInput.h"
+#include "messages/OneKeyAnswer.h"
 #include "shell/FlowJump.h"
 #include "shell/HotKeys.h"
 #include "shell/Trainer.h"
@@ -14,12 +15,13 @@ namespace {
 bool anotherPass(DeviceLayer& device) {
     for (;;) {
         device.printText("Ancora (s/n)?", true);
-        const char key = device.readKey();
-        if (key == 'n' || key == 'N') {
+        switch (readYesNo(device)) {
+        case YesNo::No:
             return false;
-        }
-        if (key == 's' || key == 'S') {
+        case YesNo::Yes:
             return true;
+        case YesNo::Other:
+            break;
         }
     }
 }
@@ -37,8 +39,10 @@ void AmongYouMode::run(Trainer& trainer) {
         HotKeys::disableDigits(trainer);
     } while (anotherPass(device));
 
-    // Keying by night has covered the picture and widened the text window.
+    // Keying by night has covered the picture and widened the text window. The last lamp
+    // signal left its rectangle as the graphics viewport, which would limit the clearing.
     if (trainer.night()) {
+        device.resetGraphicsViewport();
         device.clearScreen();
         jumpTo(EntryPoint::RedrawAndShow);
     }

@@ -3,6 +3,7 @@
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
 #include "keying/MorseDecoder.h"
+#include "messages/OneKeyAnswer.h"
 #include "morse/SignalTiming.h"
 #include "picture/SignalDisplay.h"
 #include "shell/HotKeys.h"
@@ -102,7 +103,7 @@ void pause(Trainer& trainer) {
     const int column = device.cursorColumn();
     device.locate(trainer.profile.promptRow, 1);
     device.printText(pause.message, pause.lineEnd);
-    device.readKey();
+    waitForAnyKey(device);
     device.locate(trainer.profile.promptRow, 1);
     device.printSpaces(pause.blanks);
     device.locate(row, column);

@@ -2,6 +2,7 @@
 
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
+#include "messages/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
 namespace trainer {
@@ -14,12 +15,13 @@ bool wantsReview(Trainer& trainer, const ReviewLayout& layout) {
     for (;;) {
         device.printText("", true);
         device.printText(layout.question, true);
-        const char key = device.readKey();
-        if (key == 's' || key == 'S') {
+        switch (readYesNo(device)) {
+        case YesNo::Yes:
             return true;
-        }
-        if (key == 'n' || key == 'N') {
+        case YesNo::No:
             return false;
+        case YesNo::Other:
+            break;
         }
         device.locate(device.cursorRow() - 2, 1);
     }
@@ -46,7 +48,7 @@ void review(Trainer& trainer, const ReviewLayout& layout, const std::string& key
     }
     printPieces(trainer, layout.closingPrompt);
     device.printSpaces(10);
-    device.readKey();
+    waitForAnyKey(device);
 }
 
 } // namespace

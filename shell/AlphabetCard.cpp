@@ -1,6 +1,7 @@
 #include "shell/AlphabetCard.h"
 
 #include "device/DeviceLayer.h"
+#include "messages/OneKeyAnswer.h"
 #include "shell/ShellLayout.h"
 #include "shell/Trainer.h"
 
@@ -39,13 +40,13 @@ void AlphabetCard::show(Trainer& trainer) {
         }
         if (index == card.pageBreakAfter) {
             device.printText(card.pagePrompt, false);
-            device.readKey();
+            waitForAnyKey(device);
             device.printText("", true);
         }
     }
     trainer.colour(card.codeColour);
     device.printText(card.closePrompt, false);
-    device.readKey();
+    waitForAnyKey(device);
     device.clearTextWindow();
     device.setTextWindow(profile.windowTop, profile.windowBottom);
     device.locate(row, column);

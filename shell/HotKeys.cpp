@@ -107,7 +107,9 @@ void HotKeys::endTransmission(Trainer& trainer) {
     device.closeAllFiles();
     device.clearTextWindow();
     if (trainer.night()) {
-        // Night signals have left the picture area dark: clear and draw the scene again.
+        // Night signals have left the picture area dark: clear and draw the scene again. The
+        // lamp's rectangle may still be the graphics viewport, which would limit the clearing.
+        device.resetGraphicsViewport();
         device.clearScreen();
         jumpTo(EntryPoint::RedrawAndShow);
     }

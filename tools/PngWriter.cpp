@@ -16,7 +16,7 @@ struct FileCloser {
 
 // libpng reports errors by longjmp; nothing with a destructor may live between the setjmp
 // and the calls that can fail, so the whole write happens in this one plain function.
-bool writeRows(std::FILE* file, const Framebuffer& screen, png_bytep* rows) {
+bool writeRows(std::FILE* file, const Framebuffer& screen, png_bytep* rows, int transparent) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) {
         return false;
@@ -35,6 +35,13 @@ bool writeRows(std::FILE* file, const Framebuffer& screen, png_bytep* rows) {
         palette[i] = {screen.colours[i].r, screen.colours[i].g, screen.colours[i].b};
     }
     png_set_PLTE(png, info, palette, 16);
+    png_byte alpha[16];
+    for (int i = 0; i < 16; ++i) {
+        alpha[i] = i == transparent ? 0 : 255;
+    }
+    if (transparent >= 0 && transparent < 16) {
+        png_set_tRNS(png, info, alpha, transparent + 1, nullptr);
+    }
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -44,7 +51,8 @@ bool writeRows(std::FILE* file, const Framebuffer& screen, png_bytep* rows) {
 
 } // namespace
 
-bool writeIndexedPng(const std::filesystem::path& file, const Framebuffer& screen) {
+bool writeIndexedPng(const std::filesystem::path& file, const Framebuffer& screen,
+                     std::optional<int> transparent) {
     if (screen.width <= 0 || screen.height <= 0 ||
         screen.pixels.size() != static_cast<std::size_t>(screen.width) * screen.height) {
         return false;
@@ -61,7 +69,7 @@ bool writeIndexedPng(const std::filesystem::path& file, const Framebuffer& scree
     if (!out) {
         return false;
     }
-    bool written = writeRows(out.get(), screen, rows.data());
+    bool written = writeRows(out.get(), screen, rows.data(), transparent.value_or(-1));
     return std::fclose(out.release()) == 0 && written;
 }
 
