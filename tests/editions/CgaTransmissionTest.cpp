@@ -25,11 +25,10 @@ TEST(CgaMeToYou, WithoutMessagesTheHintFromRow16AndTheEndPromptOnRows20And21) {
     const Screen hint = lo.screen(0);
     EXPECT_EQ(hint.row(16), "Non c'e' nessun messaggio da trasmettere");
     EXPECT_EQ(hint.row(17), "...");
-    EXPECT_EQ(hint.row(18), "");
-    EXPECT_EQ(hint.row(19), "Introduci almeno un messaggio con");
-    // The hint's last row lay on row 20: the end prompt's 30 columns cover it but for its
-    // last letter.
-    EXPECT_EQ(hint.row(20), "Fine trasmissione.            e");
+    // four rows from row 16: no empty row, so nothing of the hint stands under the prompt
+    EXPECT_EQ(hint.row(18), "Introduci almeno un messaggio con");
+    EXPECT_EQ(hint.row(19), "l'opzione 4 dal Menu principale");
+    EXPECT_EQ(hint.row(20), "Fine trasmissione.");
     EXPECT_EQ(hint.row(21), "Batti un tasto per continuare...");
     EXPECT_EQ(hint.row(22), "");
     EXPECT_EQ(lo.screen().row(16), "1.   Trasmissione tra me e voi");
