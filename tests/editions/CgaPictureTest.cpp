@@ -119,6 +119,12 @@ TEST(CgaPicture, AtRestBothFlagsHangFromTheHandsAndTheBadgeIsWhite) {
     for (auto [x, y] : {std::pair{174, 70}, {173, 69}, {175, 69}}) {
         EXPECT_EQ(p.at(x, y), 3) << "badge pixel (" << x << "," << y << ")";
     }
+    // The hat band, EGA colour 6, is a white stripe across the cyan hat.
+    for (int x : {140, 150, 170, 180}) {
+        EXPECT_EQ(p.at(x, 23), 3) << "band at x " << x;
+        EXPECT_EQ(p.at(x, 20), 1) << "crown at x " << x;
+        EXPECT_EQ(p.at(x, 26), 1) << "brim at x " << x;
+    }
     expectNothingOutsideTheFigure(p, "rest pose");
 }
 
