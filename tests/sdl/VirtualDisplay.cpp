@@ -223,8 +223,7 @@ std::vector<std::string> VirtualDisplay::environment() const {
 }
 
 std::optional<std::string> VirtualDisplay::run(const std::string& command) const {
-    std::string line = "DISPLAY=" + name() + " " + command + " 2>>" +
-                       (std::filesystem::temp_directory_path() / "xtool-errors.txt").string();
+    std::string line = "DISPLAY=" + name() + " " + command + " 2>/dev/null";
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) {
         return std::nullopt;
