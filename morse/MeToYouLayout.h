@@ -29,11 +29,11 @@ inline constexpr const char* EgaNoMessage[] = {
     "",
     "Introduci almeno un messaggio con l'opzione 4 dal Menu principale",
 };
-// The first text is 43 characters and runs on into a second row, so the hint's last line
-// lands on row 20, where the end prompt is then printed over it.
+// The first text is 43 characters and runs on into a second row, so there is no room for an
+// empty row: with one, the end prompt on rows 20 and 21 would be printed over the hint's last
+// line and leave its final letter standing after the prompt.
 inline constexpr const char* CgaNoMessage[] = {
     "Non c'e' nessun messaggio da trasmettere...",
-    "",
     "Introduci almeno un messaggio con ",
     "l'opzione 4 dal Menu principale",
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/ScreenProfile.h"
+
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -9,5 +12,14 @@ namespace trainer {
 struct NoDisplay : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The program's name as it is typed, for the lines it writes to standard error.
+inline std::string commandName(const ScreenProfile& profile) {
+    std::string name = profile.programName;
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return name;
+}
 
 } // namespace trainer

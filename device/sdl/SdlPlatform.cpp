@@ -14,12 +14,6 @@
 namespace trainer {
 namespace {
 
-std::string lowerName(const ScreenProfile& profile) {
-    std::string name = profile.programName;
-    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-    return name;
-}
-
 bool haveDisplaySession() {
     // Without X or Wayland, SDL would try to take over the console itself; that is not a
     // desktop to open a window on. An explicitly chosen SDL video driver is respected.
@@ -35,7 +29,7 @@ SdlPlatform::Subsystems::Subsystems(const ScreenProfile& profile) {
     // and loses nothing but the screen saver's inhibition.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (!haveDisplaySession() || SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw NoDisplay(lowerName(profile) +
+        throw NoDisplay(commandName(profile) +
                         ": no display found (no X or Wayland session); use signalscript to run "
                         "the trainer without a display");
     }
@@ -51,7 +45,7 @@ SdlPlatform::SdlPlatform(const ScreenProfile& profile)
       frameLength_(PitUnitsPerSecond / std::max(1, screen_->refreshRate())) {
     if (!speaker_) {
         std::fprintf(stderr, "%s: no audio device (%s); running without sound\n",
-                     lowerName(profile).c_str(), SDL_GetError());
+                     commandName(profile).c_str(), SDL_GetError());
     }
     SDL_StartTextInput();
     lastRenderAt_ = now() - frameLength_;
@@ -193,7 +187,9 @@ void SdlPlatform::render() {
     measurements_.worstRender = std::max(measurements_.worstRender, lastRenderAt_ - started);
     if (changed) {
         for (PitTime arrived : keysAwaitingScreen_) {
-            measurements_.keyToScreen.push_back(lastRenderAt_ - arrived);
+            if (measurements_.keyToScreen.size() < SdlMeasurements::KeysKept) {
+                measurements_.keyToScreen.push_back(lastRenderAt_ - arrived);
+            }
         }
         keysAwaitingScreen_.clear();
     }

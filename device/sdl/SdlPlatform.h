@@ -22,8 +22,9 @@ struct SdlMeasurements {
     std::uint64_t frames = 0;         // pictures rendered into the window
     PitTime worstRender = 0;          // longest upload and render of one picture
     std::vector<PitTime> keyToScreen; // from a key's arrival to the next changed picture
-    ToneSynth::StartStats toneStarts; // first sample sounding after each tone's start
-    int audioFrames = 0;              // size of one audio buffer; 0 without sound
+    static constexpr std::size_t KeysKept = 4096; // the first keys of a run
+    ToneSynth::StartStats toneStarts;             // first sample sounding after each tone's start
+    int audioFrames = 0;                          // size of one audio buffer; 0 without sound
     int audioRate = 0;
     bool fullScreen = false;
 };

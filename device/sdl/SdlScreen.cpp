@@ -41,9 +41,7 @@ SdlScreen::SdlScreen(const ScreenProfile& profile)
     window_ = SDL_CreateWindow(profile.programName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.x, size.y, SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        std::string name = profile.programName;
-        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
-        throw NoDisplay(name + ": cannot open a window (" + SDL_GetError() +
+        throw NoDisplay(commandName(profile) + ": cannot open a window (" + SDL_GetError() +
                         "); use signalscript to run the trainer without a display");
     }
     SDL_SetWindowMinimumSize(window_, profile.width / 2, profile.width * 3 / 8);

@@ -32,13 +32,13 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::open(const SteadyPitClock& clock) {
 
 SdlSpeaker::SdlSpeaker(const SteadyPitClock& clock) : clock_(clock) {}
 
-void SdlSpeaker::configure(const SDL_AudioSpec& spec) {
-    rate_ = spec.freq;
-    channels_ = spec.channels;
-    frames_ = spec.samples;
-    bufferLength_ = static_cast<PitTime>(spec.samples) * PitUnitsPerSecond / spec.freq;
-    synth_ = std::make_unique<ToneSynth>(spec.freq);
-    mono_.resize(spec.samples);
+void SdlSpeaker::configure(const SDL_AudioSpec& granted) {
+    rate_ = granted.freq;
+    channels_ = granted.channels;
+    frames_ = granted.samples;
+    bufferLength_ = static_cast<PitTime>(granted.samples) * PitUnitsPerSecond / granted.freq;
+    synth_ = std::make_unique<ToneSynth>(granted.freq);
+    mono_.resize(granted.samples);
 }
 
 SdlSpeaker::~SdlSpeaker() {

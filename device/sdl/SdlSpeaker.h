@@ -32,7 +32,7 @@ class SdlSpeaker {
 
   private:
     explicit SdlSpeaker(const SteadyPitClock& clock);
-    void configure(const SDL_AudioSpec& spec);
+    void configure(const SDL_AudioSpec& granted);
     static void callback(void* self, Uint8* stream, int bytes);
     void fill(float* out, int bytes);
 

@@ -25,11 +25,10 @@ TEST(CgaMeToYou, WithoutMessagesTheHintFromRow16AndTheEndPromptOnRows20And21) {
     const Screen hint = lo.screen(0);
     EXPECT_EQ(hint.row(16), "Non c'e' nessun messaggio da trasmettere");
     EXPECT_EQ(hint.row(17), "...");
-    EXPECT_EQ(hint.row(18), "");
-    EXPECT_EQ(hint.row(19), "Introduci almeno un messaggio con");
-    // The hint's last row lay on row 20: the end prompt's 30 columns cover it but for its
-    // last letter.
-    EXPECT_EQ(hint.row(20), "Fine trasmissione.            e");
+    // four rows from row 16: no empty row, so nothing of the hint stands under the prompt
+    EXPECT_EQ(hint.row(18), "Introduci almeno un messaggio con");
+    EXPECT_EQ(hint.row(19), "l'opzione 4 dal Menu principale");
+    EXPECT_EQ(hint.row(20), "Fine trasmissione.");
     EXPECT_EQ(hint.row(21), "Batti un tasto per continuare...");
     EXPECT_EQ(hint.row(22), "");
     EXPECT_EQ(lo.screen().row(16), "1.   Trasmissione tra me e voi");
@@ -119,6 +118,49 @@ TEST(CgaMeToYou, ARejectedPhraseLeavesTheOneTextColour) {
     EXPECT_EQ(lo.screen().row(16), "Vuoi scegliere tu il messaggio (s/n)?")
         << "the transmission started again";
     EXPECT_EQ(tonesOf(result.output).size(), 6u) << "a and b only";
+}
+
+TEST(CgaMeToYou, RSendsThePhraseAgainAndEscEndsAtTheMenuWithTheCardStillOn) {
+    LoSession lo;
+    lo.dir.write("messaggi.1", fileBytes({"eeeee"}));
+    const std::string rest = lo.shotPath("rest.png"), after = lo.shotPath("after.png");
+    lo.fromMenu("shot " + rest + "\n" + ToTheSending +
+                "until ././\nkey r\nwait 0.3\nscreen\nuntil ./././\nkey Esc\n"
+                "until Trasmissione tra me e voi\nwait 3\nscreen\nshot " +
+                after + "\nkey F1\nuntil vedere il resto\nscreen\n");
+    const Screen restarted = lo.screen(0);
+    EXPECT_EQ(restarted.row(16), "") << "the window was cleared and the phrase starts over";
+    EXPECT_EQ(restarted.row(20), "Velocita': 6 (da 1 a 9 per variare);");
+    EXPECT_EQ(restarted.row(21), "r per ricominciare; Esc per terminare");
+    EXPECT_EQ(lo.screen(1).row(16), "1.   Trasmissione tra me e voi");
+    EXPECT_EQ(lo.screen(1).row(22), "F1 in ogni momento per vedere l'alfabeto");
+    EXPECT_FALSE(lo.screen(1).shows("./")) << "nothing is sent after Esc";
+    EXPECT_EQ(lo.picture("after.png").aboveText(), lo.picture("rest.png").aboveText());
+    EXPECT_EQ(lo.screen(2).row(21), "a .-    b -...  c -.-.  d -..   e .");
+}
+
+TEST(CgaKeying, TheCardClearsTheEchoOnRows21To25AndKeepsTheSpeedRow) {
+    LoSession lo;
+    lo.dir.write("messaggi.1", fileBytes({""}));
+    std::string dots = "key";
+    for (int i = 0; i < 150; ++i) {
+        dots += " .";
+    }
+    // 150 dots from row 18 on, two ticks of tone each, reach row 21 over the speed row.
+    lo.fromMenu(
+        std::string(ToTheAnswer) + "key 1\nwait 0.2\n" + dots +
+        "\nwait 17\nscreen\nkey F1\nuntil vedere il resto\nkey Space\nuntil per continuare\n"
+        "key Space\nwait 0.2\n"
+        "screen\n");
+    const Screen keyed = lo.screen(0);
+    EXPECT_EQ(keyed.row(20), std::string(40, '.')) << "the echo covers the speed row";
+    EXPECT_EQ(keyed.row(21), std::string(30, '.'));
+    const Screen closed = lo.screen(1);
+    EXPECT_EQ(closed.row(19), std::string(40, '.'));
+    EXPECT_EQ(closed.row(20), std::string(40, '.')) << "row 20 stays";
+    for (int row = 21; row <= 25; ++row) {
+        EXPECT_EQ(closed.row(row), "") << "row " << row;
+    }
 }
 
 TEST(CgaKeying, PauseOnRow23AndItsBlanksLeaveTheEchoWhereItWas) {

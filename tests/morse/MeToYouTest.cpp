@@ -290,11 +290,9 @@ TEST_F(MeToYouTest, CgaTextsAndRows) {
     const Screen hint = screenOf(none, 0, Edition::Lo);
     EXPECT_EQ(hint.row(16), "Non c'e' nessun messaggio da trasmettere");
     EXPECT_EQ(hint.row(17), "...");
-    EXPECT_EQ(hint.row(18), "") << "the empty line after the first text";
-    EXPECT_EQ(hint.row(19), "Introduci almeno un messaggio con");
-    // The hint's last line was printed on row 20; the end prompt covers all but its last
-    // letter.
-    EXPECT_EQ(hint.row(20), "Fine trasmissione.            e");
+    EXPECT_EQ(hint.row(18), "Introduci almeno un messaggio con");
+    EXPECT_EQ(hint.row(19), "l'opzione 4 dal Menu principale");
+    EXPECT_EQ(hint.row(20), "Fine trasmissione.");
     EXPECT_EQ(hint.row(21), "Batti un tasto per continuare...");
 
     dir.write("messaggi.1", fileBytes({"e"}));

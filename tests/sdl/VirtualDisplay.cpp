@@ -193,8 +193,10 @@ VirtualDisplay::VirtualDisplay() {
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 2);
         std::string fd = std::to_string(pipeEnds[1]);
+        // Auto-repeat only after five seconds: on a busy machine a key's release can come late,
+        // and a repeat would be a press the test never typed.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-ardelay", "5000", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -221,8 +223,7 @@ std::vector<std::string> VirtualDisplay::environment() const {
 }
 
 std::optional<std::string> VirtualDisplay::run(const std::string& command) const {
-    std::string line = "DISPLAY=" + name() + " " + command + " 2>>" +
-                       (std::filesystem::temp_directory_path() / "xtool-errors.txt").string();
+    std::string line = "DISPLAY=" + name() + " " + command + " 2>/dev/null";
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) {
         return std::nullopt;
