@@ -88,10 +88,14 @@ class Bench {
     }
 
     void measure(SignalWait wait) {
+        // The wait reads the clock at its start as this does; a step that begins between the
+        // two readings moves its start, so the later of the two is taken.
         const double start = device_.clockSeconds();
         const float length = SignalTiming::duration(trainer_, wait);
+        device_.pollHotKeys();
         PitTime due = platform_.now() / PitUnitsPerTick;
-        while (static_cast<float>(clockAtTick(due) - start) < length) {
+        const double waitStart = std::max(start, clockAtTick(due));
+        while (static_cast<float>(clockAtTick(due) - waitStart) < length) {
             ++due;
         }
         SignalTiming::wait(trainer_, wait);

@@ -8,22 +8,7 @@ build=${1:-build}
 runs=${2:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-phrases=("il campo e pronto" "ci vediamo al lago" "portate la tenda" "sos" "acqua e legna"
-         "partenza alle 7" "fuoco spento" "tutti al ponte" "ritorno al campo" "fine")
-: >"$work/messaggi.1"
-for p in "${phrases[@]}"; do printf '%s\r\n' "$p" >>"$work/messaggi.1"; done
-{
-    printf 'key Return\nuntil Termine trasmissioni\n'
-    printf 'key 3\nuntil Suono:\nkey Return\nkey Return\nuntil Velocita\nkey 1\nkey Return\n'
-    printf 'key Return\nuntil Termine trasmissioni\n'
-    printf 'key 1\nuntil (s/n)?\nkey s\nuntil Quale vuoi che trasmetta?\nkey 1\nkey Return\n'
-    for _ in "${phrases[@]}"; do
-        printf 'until Pronto a trasmettere\nkey Space\nuntil Fine messaggio within 3600\n'
-        printf "key Space\nuntil Batti '.' oppure\nkey . - . . - - .\nkey Return\n"
-        printf 'until Vuoi sapere cosa hai trasmesso?\nkey s\nuntil Batti un tasto per continuare\nkey Space\n'
-    done
-    printf 'until Fine trasmissione\nkey Space\nuntil Termine trasmissioni\nkey 5\n'
-} >"$work/session.txt"
+"$(dirname "$0")/long_session.sh" "$work" 1
 ratios=()
 for ((i = 0; i < runs; i++)); do
     start=$(date +%s.%N)
