@@ -24,6 +24,10 @@ bool haveDisplaySession() {
 } // namespace
 
 SdlPlatform::Subsystems::Subsystems(const ScreenProfile& profile) {
+    // Without a session bus the D-Bus library under SDL would start a helper process
+    // (dbus-launch) to make one. The trainer starts no process: it goes without the bus then,
+    // and loses nothing but the screen saver's inhibition.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (!haveDisplaySession() || SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw NoDisplay(commandName(profile) +
                         ": no display found (no X or Wayland session); use signalscript to run "

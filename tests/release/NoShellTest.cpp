@@ -1,5 +1,7 @@
 // A session through every main-menu entry, traced by strace: the trainer must start no
 // other process (no shell for the message listing, no helper of any kind).
+#include "support/ProcessTrace.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,41 +10,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using trainer::testing::processStarts;
 
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The lines of a trace (strace -f -e trace=process) that start a program or a process: every
-// execve after the first, and every clone or fork that does not make a thread.
-std::vector<std::string> processStarts(const std::string& trace) {
-    std::vector<std::string> starts;
-    std::istringstream in(trace);
-    std::string line;
-    bool firstExec = true;
-    while (std::getline(in, line)) {
-        const bool exec = line.find(" execve(") != std::string::npos ||
-                          line.find(" execveat(") != std::string::npos;
-        const bool spawn = line.find(" fork(") != std::string::npos ||
-                           line.find(" vfork(") != std::string::npos ||
-                           ((line.find(" clone(") != std::string::npos ||
-                             line.find(" clone3(") != std::string::npos) &&
-                            line.find("CLONE_THREAD") == std::string::npos);
-        if (exec && firstExec) {
-            firstExec = false;
-        } else if (exec || spawn) {
-            starts.push_back(line);
-        }
-    }
-    return starts;
 }
 
 class NoShellTest : public ::testing::Test {
