@@ -243,8 +243,10 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
     EXPECT_EQ(result.keys, 100000);
     EXPECT_GE(result.programHours, 10.0);
     EXPECT_LT(result.stackSpread, 256u * 1024) << "the stack grew while the program ran";
+#ifndef __SANITIZE_ADDRESS__  // the address checker holds freed memory back on purpose
     EXPECT_LT(result.residentAtEnd - result.residentAfterFirstFifth, 8L << 20)
         << "memory grew from " << result.residentAfterFirstFifth << " to " << result.residentAtEnd;
+#endif
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
         if (name == "messdir") {
