@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace trainer {
 namespace {
@@ -140,7 +141,16 @@ class Monkey {
     bool num_ = false;
 };
 
+// Resident memory of this process, in bytes.
+long residentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
 struct MonkeyResult {
+    long residentAfterFirstFifth = 0;
+    long residentAtEnd = 0;
     int keys = 0;
     int programStarts = 0;
     double programHours = 0;
@@ -189,7 +199,9 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
                 return;
             }
             platform.pressKey(monkey.nextKey(), platform.now() + monkey.nextGap());
-            ++result.keys;
+            if (++result.keys == keyCount / 5) {
+                result.residentAfterFirstFifth = residentBytes();
+            }
         };
         try {
             Program::run(trainer);
@@ -204,6 +216,7 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
             break;
         }
     }
+    result.residentAtEnd = residentBytes();
     result.programHours = pitToSeconds(clock) / 3600;
     result.stackSpread = highest - lowest;
     return result;
@@ -230,6 +243,10 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
     EXPECT_EQ(result.keys, 100000);
     EXPECT_GE(result.programHours, 10.0);
     EXPECT_LT(result.stackSpread, 256u * 1024) << "the stack grew while the program ran";
+#ifndef __SANITIZE_ADDRESS__  // the address checker holds freed memory back on purpose
+    EXPECT_LT(result.residentAtEnd - result.residentAfterFirstFifth, 8L << 20)
+        << "memory grew from " << result.residentAfterFirstFifth << " to " << result.residentAtEnd;
+#endif
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
         if (name == "messdir") {
