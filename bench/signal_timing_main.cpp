@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,38 @@ double clockAtTick(PitTime tick) {
     return static_cast<double>(tick * (PitUnitsPerTick * 100) / PitUnitsPerSecond) / 100.0;
 }
 
+// The platform, with the first clock reading the program makes after it is armed: the
+// reading a wait starts from.
+class Recorded final : public Platform {
+  public:
+    explicit Recorded(Platform& inner) : inner_(inner) {}
+
+    void arm() {
+        armed_ = true;
+        first_.reset();
+    }
+    std::optional<PitTime> firstReading() const { return first_; }
+
+    PitTime now() override {
+        const PitTime t = inner_.now();
+        if (armed_ && !first_) {
+            first_ = t;
+            armed_ = false;
+        }
+        return t;
+    }
+    std::optional<KeyEvent> takeKeyEvent() override { return inner_.takeKeyEvent(); }
+    void sleepUntil(PitTime deadline) override { inner_.sleepUntil(deadline); }
+    void present(const Framebuffer& screen) override { inner_.present(screen); }
+    void scheduleTone(const ToneRecord& tone) override { inner_.scheduleTone(tone); }
+    bool quitRequested() override { return inner_.quitRequested(); }
+
+  private:
+    Platform& inner_;
+    bool armed_ = false;
+    std::optional<PitTime> first_;
+};
+
 struct Measured {
     SignalWait wait;
     double lateMs;  // the wait's end after its due step began
@@ -41,7 +74,8 @@ class Bench {
   public:
     Bench(Platform& platform, int speed)
         : platform_(platform),
-          device_(egaProfile, platform, std::filesystem::temp_directory_path()), trainer_(device_) {
+          device_(egaProfile, platform_, std::filesystem::temp_directory_path()),
+          trainer_(device_) {
         trainer_.morseTable.load();
         device_.setScreenMode();
         device_.setPalette(EgaPalette);
@@ -88,24 +122,21 @@ class Bench {
     }
 
     void measure(SignalWait wait) {
-        // The wait reads the clock at its start as this does; a step that begins between the
-        // two readings moves its start, so the later of the two is taken.
-        const double start = device_.clockSeconds();
         const float length = SignalTiming::duration(trainer_, wait);
-        device_.pollHotKeys();
-        PitTime due = platform_.now() / PitUnitsPerTick;
-        const double waitStart = std::max(start, clockAtTick(due));
-        while (static_cast<float>(clockAtTick(due) - waitStart) < length) {
-            ++due;
-        }
+        platform_.arm();
         SignalTiming::wait(trainer_, wait);
         const PitTime end = platform_.now();
+        PitTime due = platform_.firstReading().value_or(end) / PitUnitsPerTick;
+        const double start = clockAtTick(due);
+        while (static_cast<float>(clockAtTick(due) - start) < length) {
+            ++due;
+        }
         const double late = static_cast<double>(end - due * PitUnitsPerTick) * 1000.0 /
                             static_cast<double>(PitUnitsPerSecond);
         results_.push_back({wait, late, end / PitUnitsPerTick == due});
     }
 
-    Platform& platform_;
+    Recorded platform_;
     DeviceLayer device_;
     Trainer trainer_;
     std::vector<Measured> results_;
