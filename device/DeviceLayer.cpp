@@ -466,10 +466,13 @@ float DeviceLayer::randomUnit() {
     return state_->random.unit();
 }
 
+// The tick to sleep to is taken before the picture is shown: a picture that takes long to
+// show may carry the clock into the next tick, and sleeping to the one after would make the
+// caller's wait end a whole tick late.
 void DeviceLayer::idle() {
+    const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
-    PitTime now = state_->platform.now();
-    state_->platform.sleepUntil((now / PitUnitsPerTick + 1) * PitUnitsPerTick);
+    state_->platform.sleepUntil(tickEnds);
     endIfQuitRequested();
 }
 
