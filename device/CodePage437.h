@@ -49,37 +49,43 @@ inline std::optional<std::uint8_t> toCodePage437(char32_t character) {
     return std::nullopt;
 }
 
+// Decodes one UTF-8 character at the front of text; 0 bytes used when it is malformed.
+inline std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    std::size_t extra = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    if (extra == 0 || extra >= text.size()) {
+        return 0;
+    }
+    codePoint = lead & (0x3F >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return extra + 1;
+}
+
 // Decodes UTF-8 into code page 437, dropping characters the code page lacks and
 // malformed bytes.
 inline std::string utf8ToCodePage437(std::string_view text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80         ? 0
-                    : (lead >> 5) == 6  ? 1
-                    : (lead >> 4) == 14 ? 2
-                    : (lead >> 3) == 30 ? 3
-                                        : -1;
-        if (extra < 0 || i + extra >= text.size()) {
-            ++i;
+    while (!text.empty()) {
+        char32_t codePoint = 0;
+        std::size_t used = decodeUtf8(text, codePoint);
+        if (used == 0) {
+            text.remove_prefix(1);
             continue;
         }
-        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (next & 0x3F);
+        if (auto byte = toCodePage437(codePoint)) {
+            out.push_back(static_cast<char>(*byte));
         }
-        i += valid ? extra + 1 : 1;
-        if (valid) {
-            if (auto byte = toCodePage437(cp)) {
-                out.push_back(static_cast<char>(*byte));
-            }
-        }
+        text.remove_prefix(used);
     }
     return out;
 }

@@ -2,9 +2,9 @@
 
 #include "device/DeviceLayer.h"
 #include "keying/KeyingInput.h"
-#include "messages/OneKeyAnswer.h"
 #include "shell/FlowJump.h"
 #include "shell/HotKeys.h"
+#include "shell/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
 namespace trainer {

@@ -3,10 +3,10 @@
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
 #include "keying/MorseDecoder.h"
-#include "messages/OneKeyAnswer.h"
 #include "morse/SignalTiming.h"
 #include "picture/SignalDisplay.h"
 #include "shell/HotKeys.h"
+#include "shell/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
-#include "messages/OneKeyAnswer.h"
+#include "shell/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
 namespace trainer {

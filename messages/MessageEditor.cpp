@@ -2,8 +2,8 @@
 
 #include "messages/EditorLayout.h"
 #include "messages/MessageStore.h"
-#include "messages/OneKeyAnswer.h"
 #include "shell/FlowJump.h"
+#include "shell/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
 namespace trainer {

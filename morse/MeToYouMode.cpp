@@ -2,11 +2,11 @@
 
 #include "keying/KeyingInput.h"
 #include "messages/MessageStore.h"
-#include "messages/OneKeyAnswer.h"
 #include "morse/MeToYouLayout.h"
 #include "morse/PhraseSender.h"
 #include "shell/FlowJump.h"
 #include "shell/HotKeys.h"
+#include "shell/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "shell/AlphabetCard.h"
 
 #include "device/DeviceLayer.h"
-#include "messages/OneKeyAnswer.h"
+#include "shell/OneKeyAnswer.h"
 #include "shell/ShellLayout.h"
 #include "shell/Trainer.h"
 

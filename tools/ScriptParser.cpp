@@ -43,28 +43,6 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-// Decodes one UTF-8 character at the front of text; 0 bytes used when it is malformed.
-std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t extra = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
-    if (extra == 0 || extra >= text.size()) {
-        return 0;
-    }
-    codePoint = lead & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-        auto next = static_cast<unsigned char>(text[k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return extra + 1;
-}
-
 // UTF-8 to code page 437, refusing what the code page cannot show.
 std::optional<std::string> toCodePage437Text(std::string_view utf8, std::string& error) {
     std::string out;

@@ -1,4 +1,4 @@
-#include "messages/OneKeyAnswer.h"
+#include "shell/OneKeyAnswer.h"
 
 #include "device/DeviceLayer.h"
 
