@@ -534,8 +534,8 @@ void DeviceLayer::closeAllFiles() {
 bool DeviceLayer::deleteFile(std::string_view name) {
     return state_->files.deleteFile(name);
 }
-bool DeviceLayer::renameFile(std::string_view from, std::string_view to) {
-    return state_->files.renameFile(from, to);
+bool DeviceLayer::fileExists(std::string_view name) const {
+    return state_->files.exists(name);
 }
 std::vector<std::string> DeviceLayer::directoryNames() const {
     return state_->files.names();

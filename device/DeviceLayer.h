@@ -114,7 +114,7 @@ class DeviceLayer {
     bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
     bool deleteFile(std::string_view name);
-    bool renameFile(std::string_view from, std::string_view to);
+    bool fileExists(std::string_view name) const; // anything under the name, in any case
     std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;
 

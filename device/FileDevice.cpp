@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -15,6 +19,9 @@ namespace {
 constexpr char EndOfText = 26; // Ctrl-Z: text files end there
 constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
 constexpr std::string_view MessagePrefix = "messaggi.";
+// New files are written under this prefix and a random suffix, then renamed to their name.
+constexpr std::string_view TemporaryPrefix = "messtemp.";
+constexpr int TemporaryNameAttempts = 100;
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
@@ -70,9 +77,24 @@ std::optional<unsigned long long> messageNumberOf(const std::string& name) {
     return std::stoull(digits);
 }
 
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 } // namespace
 
-FileDevice::FileDevice(std::filesystem::path directory) : directory_(std::move(directory)) {}
+FileDevice::FileDevice(std::filesystem::path directory)
+    : directory_(std::move(directory)), temporaryNames_(std::random_device{}()) {}
 
 FileDevice::~FileDevice() {
     closeFile();
@@ -86,7 +108,7 @@ bool FileDevice::acceptable(std::string_view name) {
 std::filesystem::path FileDevice::pathOf(std::string_view name) const {
     std::filesystem::path exact = directory_ / std::string(name);
     std::error_code error;
-    if (std::filesystem::exists(exact, error)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
         return exact;
     }
     std::string wanted = lowerCase(name);
@@ -115,23 +137,33 @@ bool FileDevice::openForReading(std::string_view name) {
     return true;
 }
 
-// Only a regular file is read: a directory or a device under a message's name reads as
-// missing. A read that fails halfway (the stream library throws then) is a failure too.
+// Only a regular file of at most MaxReadSize bytes is read: a directory, a device or a FIFO
+// under a message's name (opened without waiting for a writer), or a file too large to be a
+// message, cannot be read. So can't a file whose read fails halfway.
 bool FileDevice::readWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
+    struct stat status {};
+    bool fine = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<std::uintmax_t>(status.st_size) <= MaxReadSize;
+    readBuffer_.clear();
+    char block[16384];
+    while (fine) {
+        const ssize_t got = ::read(descriptor, block, sizeof block);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            fine = got == 0;
+            break;
+        }
+        readBuffer_.append(block, static_cast<std::size_t>(got));
+        fine = readBuffer_.size() <= MaxReadSize; // it may have grown since fstat
     }
-    try {
-        readBuffer_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        return false;
-    }
-    return !in.bad();
+    ::close(descriptor);
+    return fine;
 }
 
 bool FileDevice::openForWriting(std::string_view name) {
@@ -139,9 +171,67 @@ bool FileDevice::openForWriting(std::string_view name) {
     if (!acceptable(name)) {
         return false;
     }
-    writing_ = std::fopen(pathOf(name).c_str(), "wb");
-    writeFailed_ = false;
-    return writing_ != nullptr;
+    writing_ = startReplacing(pathOf(name));
+    return writing_.has_value();
+}
+
+// The new file takes the permission bits of the file it will replace, or the usual ones.
+std::optional<FileDevice::Writing> FileDevice::startReplacing(const std::filesystem::path& target) {
+    std::uniform_int_distribution<unsigned> digit(0, 15);
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        std::string name(TemporaryPrefix);
+        for (int i = 0; i < 8; ++i) {
+            name.push_back("0123456789abcdef"[digit(temporaryNames_)]);
+        }
+        const std::filesystem::path temporary = directory_ / name;
+        const int descriptor =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+            ::fchmod(descriptor, old.st_mode & 07777);
+        }
+        return Writing{target, temporary, descriptor, false};
+    }
+    return std::nullopt;
+}
+
+bool FileDevice::finishReplacing(Writing& writing) {
+    bool fine = !writing.failed && ::fsync(writing.descriptor) == 0;
+    fine = ::close(writing.descriptor) == 0 && fine;
+    fine = fine && ::rename(writing.temporary.c_str(), writing.target.c_str()) == 0;
+    if (!fine) {
+        ::unlink(writing.temporary.c_str());
+        return false;
+    }
+    syncDirectory();
+    return true;
+}
+
+bool FileDevice::replaceWhole(const std::filesystem::path& target, std::string_view bytes) {
+    std::optional<Writing> writing = startReplacing(target);
+    if (!writing) {
+        return false;
+    }
+    writing->failed = !writeAll(writing->descriptor, bytes);
+    return finishReplacing(*writing);
+}
+
+// Makes a rename or a removal durable: the file's data alone may come back under its old
+// name, or not at all, after a power cut.
+bool FileDevice::syncDirectory() const {
+    const int descriptor = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 bool FileDevice::atEndOfFile() const {
@@ -167,12 +257,12 @@ std::string FileDevice::readTextLine() {
 }
 
 bool FileDevice::writeTextLine(std::string_view text) {
-    if (writing_ == nullptr) {
+    if (!writing_) {
         return false;
     }
-    bool written = std::fwrite(text.data(), 1, text.size(), writing_) == text.size() &&
-                   std::fwrite("\r\n", 1, 2, writing_) == 2;
-    writeFailed_ = writeFailed_ || !written;
+    const bool written =
+        writeAll(writing_->descriptor, text) && writeAll(writing_->descriptor, "\r\n");
+    writing_->failed = writing_->failed || !written;
     return written;
 }
 
@@ -180,12 +270,11 @@ bool FileDevice::closeFile() {
     reading_ = false;
     readBuffer_.clear();
     readPosition_ = 0;
-    if (writing_ == nullptr) {
+    if (!writing_) {
         return true;
     }
-    bool fine = !writeFailed_ && std::fflush(writing_) == 0 && ::fsync(fileno(writing_)) == 0;
-    fine = std::fclose(writing_) == 0 && fine;
-    writing_ = nullptr;
+    const bool fine = finishReplacing(*writing_);
+    writing_.reset();
     return fine;
 }
 
@@ -195,20 +284,17 @@ bool FileDevice::deleteFile(std::string_view name) {
     }
     std::error_code error;
     std::filesystem::path path = pathOf(name);
-    return std::filesystem::is_regular_file(path, error) && std::filesystem::remove(path, error);
+    if (!std::filesystem::is_regular_file(path, error) || !std::filesystem::remove(path, error)) {
+        return false;
+    }
+    syncDirectory();
+    return true;
 }
 
-bool FileDevice::renameFile(std::string_view from, std::string_view to) {
-    if (!acceptable(from) || !acceptable(to)) {
-        return false;
-    }
+bool FileDevice::exists(std::string_view name) const {
     std::error_code error;
-    std::filesystem::path source = pathOf(from);
-    if (!std::filesystem::is_regular_file(source, error)) {
-        return false;
-    }
-    std::filesystem::rename(source, directory_ / std::string(to), error);
-    return !error;
+    return acceptable(name) &&
+           std::filesystem::exists(std::filesystem::symlink_status(pathOf(name), error));
 }
 
 std::vector<std::string> FileDevice::names() const {
@@ -230,28 +316,38 @@ void FileDevice::runCommand(std::string_view commandLine) {
 }
 
 // One line per message file, its name in capitals and its size, as a PC listing shows them;
-// no other line names the files, so every line holding the word is one message.
+// no other line names the files, so every line holding the word is one message. Names that
+// differ only in letter case are one message, the one read under the lower-case name.
 void FileDevice::writeMessageListing(std::string_view listingName) {
     struct Entry {
         unsigned long long number;
         std::string name;
         std::uintmax_t size;
     };
-    std::vector<Entry> entries;
+    std::map<std::string, Entry> entries; // by the name in lower case
     std::error_code error;
     for (const std::string& name : names()) {
         auto number = messageNumberOf(name);
         std::filesystem::path path = directory_ / name;
-        if (number && std::filesystem::is_regular_file(path, error)) {
-            std::uintmax_t size = std::filesystem::file_size(path, error);
-            entries.push_back({*number, upperCase(name), error ? 0 : size});
+        if (!number || !std::filesystem::is_regular_file(path, error)) {
+            continue;
         }
+        const std::string key = lowerCase(name);
+        if (entries.contains(key) && name != key) {
+            continue;
+        }
+        std::uintmax_t size = std::filesystem::file_size(path, error);
+        entries.insert_or_assign(key, Entry{*number, upperCase(name), error ? 0 : size});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::vector<Entry> sorted;
+    for (auto& [key, entry] : entries) {
+        sorted.push_back(std::move(entry));
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
         return a.number != b.number ? a.number < b.number : a.name < b.name;
     });
     std::string listing;
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : sorted) {
         std::string line = entry.name;
         line.resize(std::max<std::size_t>(line.size() + 1, 16), ' ');
         line += std::to_string(entry.size) + "\r\n";
@@ -260,10 +356,7 @@ void FileDevice::writeMessageListing(std::string_view listingName) {
     // When the listing cannot be stored (a read-only directory, a full disk, a directory in
     // its place), the program still reads what the listing said: a count that came out too
     // low would make the editor add its next message over an existing one.
-    std::ofstream out(pathOf(listingName), std::ios::binary | std::ios::trunc);
-    out << listing;
-    out.close();
-    if (out) {
+    if (replaceWhole(pathOf(listingName), listing)) {
         unwrittenListing_.reset();
     } else {
         unwrittenListing_ = Listing{std::string(listingName), std::move(listing)};

@@ -11,6 +11,12 @@ inline constexpr std::array<const char*, 5> EditorMenuNames{
     "Aggiungi un nuovo messaggio", "Modifica un messaggio esistente",
     "Stampa un messaggio esistente", "Cancella un messaggio", "Torna al Menu principale"};
 
+// A line that names a message: text, the number, text.
+struct NumberedLine {
+    const char* beforeNumber;
+    const char* afterNumber;
+};
+
 struct EditorLayout {
     std::array<const char*, 5> menuNumbers;
     CountQuestion modifyQuestion;
@@ -18,6 +24,10 @@ struct EditorLayout {
     CountQuestion deleteQuestion;
     const char* phraseQuestion; // at the prompt row
     int showPromptRow;          // "Batti un tasto per continuare..." after a shown message
+    // What is said instead of going on when a file cannot be read or written.
+    NumberedLine unreadable;
+    const char* notWritten;
+    NumberedLine notDeleted;
 };
 
 inline constexpr EditorLayout EgaEditor{
@@ -27,9 +37,13 @@ inline constexpr EditorLayout EgaEditor{
     {"Ci sono", "messaggi. Quale vuoi cancellare (0 per terminare)", false, ""},
     "Quale frase vuoi modificare (0 per terminare)",
     40,
+    {"Errore: il messaggio", "non si puo' leggere."},
+    "Errore: il messaggio non e' stato scritto.",
+    {"Errore: il messaggio", "non e' stato cancellato."},
 };
 
-// Forty columns: the questions go to a row of their own under the count.
+// Forty columns: the questions go to a row of their own under the count, and the errors are
+// said in fewer words.
 inline constexpr EditorLayout CgaEditor{
     {"1.   ", "2.   ", "3.   ", "4.   ", "5.   "},
     {"Ci sono ", "messaggi.", true, "Quale vuoi modificare"},
@@ -37,6 +51,9 @@ inline constexpr EditorLayout CgaEditor{
     {"Ci sono", "messaggi.", true, "Quale vuoi cancellare (0 per finire)"},
     "Quale frase vuoi modificare (0 per finire)",
     25,
+    {"Errore: messaggio", "illeggibile."},
+    "Errore: messaggio non scritto.",
+    {"Errore: messaggio", "non cancellato."},
 };
 
 inline const EditorLayout& editorLayoutOf(Edition edition) {

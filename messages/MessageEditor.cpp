@@ -6,6 +6,8 @@
 #include "shell/OneKeyAnswer.h"
 #include "shell/Trainer.h"
 
+#include <optional>
+
 namespace trainer {
 
 namespace {
@@ -85,10 +87,34 @@ Choice askExistingMessage(Session& s, const CountQuestion& question, int& number
     }
 }
 
+// An action that cannot be carried out says so in one line instead of what it would have
+// shown, and waits for a key before the message menu comes back.
+void reportFailure(Session& s, const char* text) {
+    s.device.clearTextWindow();
+    s.trainer.colour(9);
+    s.device.printText(text, true);
+    s.trainer.colour(3);
+    promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
+    waitForAnyKey(s.device);
+}
+
+void reportFailure(Session& s, const NumberedLine& line, int number) {
+    s.device.clearTextWindow();
+    s.trainer.colour(9);
+    s.device.printText(line.beforeNumber, false);
+    s.device.printNumber(static_cast<float>(number), false);
+    s.device.printText(line.afterNumber, true);
+    s.trainer.colour(3);
+    promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
+    waitForAnyKey(s.device);
+}
+
+// A new message never takes a name already in use, also where the numbering has a gap.
 void addMessage(Session& s) {
+    const int number = s.store.firstFreeNumber();
     s.device.clearTextWindow();
     s.device.printText(AddHeading, false);
-    s.device.printNumber(static_cast<float>(s.count + 1), false);
+    s.device.printNumber(static_cast<float>(number), false);
     s.device.printText(AddInstructions, true);
     Message message;
     for (int i = 1; i <= MaxPhrases; ++i) {
@@ -101,7 +127,9 @@ void addMessage(Session& s) {
         }
         message.phrases.push_back(std::move(phrase));
     }
-    s.store.writeMessage(s.count + 1, message);
+    if (!s.store.writeMessage(number, message)) {
+        reportFailure(s, s.layout.notWritten);
+    }
 }
 
 void modifyMessage(Session& s) {
@@ -110,7 +138,12 @@ void modifyMessage(Session& s) {
         if (askExistingMessage(s, s.layout.modifyQuestion, number) == Choice::Back) {
             return;
         }
-        Message message = s.store.readMessage(number);
+        std::optional<Message> stored = s.store.readIfReadable(number);
+        if (!stored) {
+            reportFailure(s, s.layout.unreadable, number);
+            return;
+        }
+        Message message = std::move(*stored);
         showNumberedMessage(s, number, message);
         promptAt(s, s.trainer.profile.promptRow, s.layout.phraseQuestion);
         const std::size_t phrase = static_cast<std::size_t>(readDigitKey(s.device));
@@ -125,7 +158,9 @@ void modifyMessage(Session& s) {
             s.device.printText(NewPhraseText, true);
             message.phrases[phrase - 1] = s.device.readLine("", true);
         }
-        s.store.writeMessage(number, message);
+        if (!s.store.writeMessage(number, message)) {
+            reportFailure(s, s.layout.notWritten);
+        }
         return;
     }
 }
@@ -155,16 +190,20 @@ bool confirmed(Session& s) {
 }
 
 // The last message takes the deleted one's number. It is written under its new number
-// before its old file goes, so a stop at any moment loses nothing.
-void removeMessage(Session& s, int number) {
+// before its old file goes, so a stop at any moment loses nothing; when its old file cannot
+// go, the deleted message is written back, so that no message is kept twice.
+bool removeMessage(Session& s, int number, const Message& deleted, const Message& last) {
     if (number == s.count) {
-        s.store.deleteFile(number);
-        return;
+        return s.store.deleteFile(number);
     }
-    const Message last = s.store.readMessage(s.count);
-    if (s.store.writeMessage(number, last)) {
-        s.store.deleteFile(s.count);
+    if (!s.store.writeMessage(number, last)) {
+        return false;
     }
+    if (s.store.deleteFile(s.count)) {
+        return true;
+    }
+    s.store.writeMessage(number, deleted);
+    return false;
 }
 
 void reportDeletion(Session& s, int number) {
@@ -199,12 +238,24 @@ void deleteMessage(Session& s) {
     if (number == 0) {
         return;
     }
-    showNumberedMessage(s, number, s.store.readMessage(number));
+    // Neither the message deleted nor the one moved into its place may be one that could not
+    // be read: it would be lost, or stored again without its phrases.
+    const std::optional<Message> deleted = s.store.readIfReadable(number);
+    const std::optional<Message> last =
+        number < s.count ? s.store.readIfReadable(s.count) : deleted;
+    if (!deleted || !last) {
+        reportFailure(s, s.layout.unreadable, deleted ? s.count : number);
+        return;
+    }
+    showNumberedMessage(s, number, *deleted);
     if (!confirmed(s)) {
         return;
     }
-    removeMessage(s, number);
-    reportDeletion(s, number);
+    if (removeMessage(s, number, *deleted, *last)) {
+        reportDeletion(s, number);
+    } else {
+        reportFailure(s, s.layout.notDeleted, number);
+    }
 }
 
 } // namespace

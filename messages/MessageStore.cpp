@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 namespace trainer {
 
@@ -12,12 +13,14 @@ namespace {
 constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
 constexpr std::string_view ListingFile = "messdir";
 constexpr std::string_view MessageWord = "MESSAGGI";
-// The new contents of a message are written here first and then renamed over the old file,
-// so a stop in the middle never leaves a half-written message. The name is not a message's.
-constexpr std::string_view TemporaryFile = "messtemp.tmp";
 
 char upperAsciiLetter(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+std::string upperAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), upperAsciiLetter);
+    return text;
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -72,11 +75,15 @@ std::string MessageStore::existingName(int number) const {
     return found != names.end() ? *found : wanted;
 }
 
-// A missing or unreadable file reads as a message without phrases.
 Message MessageStore::readMessage(int number) {
+    return readIfReadable(number).value_or(Message{});
+}
+
+std::optional<Message> MessageStore::readIfReadable(int number) {
+    const std::string name = existingName(number);
     Message message;
-    if (!device_.openForReading(existingName(number))) {
-        return message;
+    if (!device_.openForReading(name)) {
+        return device_.fileExists(name) ? std::nullopt : std::optional(message);
     }
     while (!device_.atEndOfFile()) {
         message.phrases.push_back(device_.readTextLine());
@@ -85,24 +92,33 @@ Message MessageStore::readMessage(int number) {
     return message;
 }
 
+// The device writes a new file and renames it over the old one, so a stop in the middle
+// never leaves a half-written message.
 bool MessageStore::writeMessage(int number, const Message& message) {
-    if (!device_.openForWriting(TemporaryFile)) {
+    if (!device_.openForWriting(existingName(number))) {
         return false;
     }
     bool written = true;
     for (const std::string& phrase : message.phrases) {
         written = device_.writeTextLine(phrase) && written;
     }
-    written = device_.closeFile() && written;
-    if (!written) {
-        device_.deleteFile(TemporaryFile);
-        return false;
-    }
-    return device_.renameFile(TemporaryFile, existingName(number));
+    return device_.closeFile() && written;
 }
 
 bool MessageStore::deleteFile(int number) {
     return device_.deleteFile(existingName(number));
+}
+
+int MessageStore::firstFreeNumber() const {
+    std::unordered_set<std::string> taken;
+    for (const std::string& name : device_.directoryNames()) {
+        taken.insert(upperAscii(name));
+    }
+    int number = 1;
+    while (taken.contains(upperAscii(fileName(number)))) {
+        ++number;
+    }
+    return number;
 }
 
 } // namespace trainer

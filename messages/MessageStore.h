@@ -3,6 +3,7 @@
 #include "device/ScreenProfile.h"
 #include "messages/Message.h"
 
+#include <optional>
 #include <string>
 
 namespace trainer {
@@ -16,9 +17,13 @@ class MessageStore {
 
     int count();
     static std::string fileName(int number);
-    Message readMessage(int number);
+    Message readMessage(int number); // a file that cannot be read gives no phrases
+    // No message when a file is there but cannot be read; a missing file has no phrases.
+    std::optional<Message> readIfReadable(int number);
     bool writeMessage(int number, const Message& message);
     bool deleteFile(int number);
+    // The lowest number under which nothing at all is stored, in any letter case.
+    int firstFreeNumber() const;
 
     // Whether a line of the directory listing counts as a message.
     static bool listingLineCounts(std::string line, Edition edition);

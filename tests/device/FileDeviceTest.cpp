@@ -1,8 +1,13 @@
+#include "device/FileDevice.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 namespace trainer {
@@ -30,6 +35,15 @@ std::vector<std::string> readAllLines(DeviceLayer& device, std::string_view name
 }
 
 using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
 
 TEST(FileDeviceTest, ReadsLinesEndedByCrLfLfOrCrUpToACtrlZ) {
     const std::vector<std::pair<std::string, Lines>> cases{
@@ -90,8 +104,7 @@ TEST(FileDeviceTest, BadNamesAndMissingFilesAreRefusedWithoutHarm) {
         EXPECT_FALSE(m.device.openForWriting(name)) << name;
         EXPECT_FALSE(m.device.openForReading(name)) << name;
         EXPECT_FALSE(m.device.deleteFile(name)) << name;
-        EXPECT_FALSE(m.device.renameFile(name, "ok")) << name;
-        EXPECT_FALSE(m.device.renameFile("ok", name)) << name;
+        EXPECT_FALSE(m.device.fileExists(name)) << name;
     }
     EXPECT_TRUE(m.device.directoryNames().empty());
     EXPECT_FALSE(m.device.openForReading("messaggi.9"));
@@ -100,22 +113,160 @@ TEST(FileDeviceTest, BadNamesAndMissingFilesAreRefusedWithoutHarm) {
     EXPECT_TRUE(m.device.closeFile());
 }
 
-TEST(FileDeviceTest, NamesMatchInAnyLetterCaseDeleteAndRename) {
+TEST(FileDeviceTest, NamesMatchInAnyLetterCase) {
     TestMachine m;
     writeBytes(m.directory.path() / "MESSAGGI.3", "tre\r\n");
     EXPECT_EQ(readAllLines(m.device, "messaggi.3"), Lines{"tre"});
-    EXPECT_TRUE(m.device.renameFile("messaggi.3", "messaggi.1"));
-    EXPECT_EQ(m.device.directoryNames(), Lines{"messaggi.1"});
-    EXPECT_TRUE(m.device.deleteFile("Messaggi.1"));
+    EXPECT_TRUE(m.device.fileExists("Messaggi.3"));
+    ASSERT_TRUE(m.device.openForWriting("messaggi.3"));
+    m.device.writeTextLine("nuovo");
+    ASSERT_TRUE(m.device.closeFile());
+    EXPECT_EQ(m.device.directoryNames(), Lines{"MESSAGGI.3"}) << "rewritten under its own name";
+    EXPECT_EQ(readBytes(m.directory.path() / "MESSAGGI.3"), "nuovo\r\n");
+    EXPECT_TRUE(m.device.deleteFile("Messaggi.3"));
     EXPECT_TRUE(m.device.directoryNames().empty());
 }
 
-TEST(FileDeviceTest, CloseReportsDataThatCouldNotBeWritten) {
-    HeadlessPlatform platform;
-    DeviceLayer device(egaProfile, platform, "/dev");
-    ASSERT_TRUE(device.openForWriting("full"));
-    device.writeTextLine(std::string(100000, 'x'));
-    EXPECT_FALSE(device.closeFile());
+// Whatever is under the name being written (a link to a file elsewhere, a second name of
+// another message, a FIFO, a directory) is replaced or refused, never written through, and
+// a file of the user's that happens to be named like a temporary file stays as it is.
+TEST(FileDeviceTest, WritingReplacesWhatIsUnderTheNameAndNeverWritesThroughIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& outside)> prepare;
+        bool written;
+    };
+    const Case cases[] = {
+        {"symbolic link to a file elsewhere",
+         [](const fs::path& dir, const fs::path& outside) {
+             fs::create_symlink(outside, dir / "messaggi.2");
+         },
+         true},
+        {"hard link to another message",
+         [](const fs::path& dir, const fs::path&) {
+             fs::create_hard_link(dir / "messaggi.1", dir / "messaggi.2");
+         },
+         true},
+        {"FIFO",
+         [](const fs::path& dir, const fs::path&) { ::mkfifo((dir / "messaggi.2").c_str(), 0666); },
+         true},
+        {"directory",
+         [](const fs::path& dir, const fs::path&) { fs::create_directory(dir / "messaggi.2"); },
+         false},
+        {"the user's own messtemp.tmp",
+         [](const fs::path& dir, const fs::path&) { writeBytes(dir / "messtemp.tmp", "mio\r\n"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDirectory elsewhere;
+        const fs::path outside = elsewhere.path() / "importante";
+        writeBytes(outside, "fuori\r\n");
+        TestMachine m;
+        const fs::path& dir = m.directory.path();
+        writeBytes(dir / "messaggi.1", "primo\r\n");
+        c.prepare(dir, outside);
+        std::set<std::string> expectedNames = namesIn(dir);
+        expectedNames.insert("messaggi.2");
+
+        ASSERT_TRUE(m.device.openForWriting("messaggi.2"));
+        m.device.writeTextLine("secondo");
+        EXPECT_EQ(m.device.closeFile(), c.written);
+
+        EXPECT_EQ(readBytes(outside), "fuori\r\n");
+        EXPECT_EQ(readBytes(dir / "messaggi.1"), "primo\r\n");
+        if (c.written) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "messaggi.2")));
+            EXPECT_EQ(readBytes(dir / "messaggi.2"), "secondo\r\n");
+        } else {
+            EXPECT_TRUE(fs::is_directory(dir / "messaggi.2"));
+        }
+        EXPECT_EQ(namesIn(dir), expectedNames) << "no file is left behind or taken away";
+        if (fs::exists(dir / "messtemp.tmp")) {
+            EXPECT_EQ(readBytes(dir / "messtemp.tmp"), "mio\r\n");
+        }
+    }
+}
+
+// The listing is written the same way: a link or a FIFO under its name is replaced.
+TEST(FileDeviceTest, ListingReplacesALinkOrAFifoUnderItsName) {
+    const std::pair<const char*, std::function<void(const fs::path&, const fs::path&)>> cases[] = {
+        {"symbolic link", [](const fs::path& listing,
+                             const fs::path& outside) { fs::create_symlink(outside, listing); }},
+        {"FIFO", [](const fs::path& listing, const fs::path&) { ::mkfifo(listing.c_str(), 0666); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TestDirectory elsewhere;
+        const fs::path outside = elsewhere.path() / "importante";
+        writeBytes(outside, "fuori\r\n");
+        TestMachine m;
+        writeBytes(m.directory.path() / "messaggi.1", "");
+        make(m.directory.path() / "messdir", outside);
+        m.device.runCommand("dir messaggi.* > messdir");
+        EXPECT_EQ(readBytes(outside), "fuori\r\n");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m.directory.path() / "messdir")));
+        ASSERT_EQ(readAllLines(m.device, "messdir").size(), 1u);
+        EXPECT_EQ(namesIn(m.directory.path()), (std::set<std::string>{"messaggi.1", "messdir"}));
+    }
+}
+
+TEST(FileDeviceTest, RewritingKeepsThePermissionBits) {
+    TestMachine m;
+    const fs::path file = m.directory.path() / "messaggi.1";
+    for (fs::perms mode : {fs::perms(0444), fs::perms(0600), fs::perms(0664)}) {
+        writeBytes(file, "vecchio\r\n");
+        fs::permissions(file, mode);
+        ASSERT_TRUE(m.device.openForWriting("messaggi.1"));
+        m.device.writeTextLine("nuovo");
+        ASSERT_TRUE(m.device.closeFile());
+        EXPECT_EQ(fs::status(file).permissions(), mode);
+        EXPECT_EQ(readBytes(file), "nuovo\r\n");
+        fs::permissions(file, fs::perms(0644));
+    }
+}
+
+// What is there but is no text file of a sane size cannot be read, without waiting (a FIFO
+// with no writer) and without holding it in memory.
+TEST(FileDeviceTest, WhatIsNoSmallRegularFileCannotBeRead) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nessuno", p); }},
+        {"larger than the bound",
+         [](const fs::path& p) {
+             writeBytes(p, "");
+             fs::resize_file(p, FileDevice::MaxReadSize + 1);
+         }},
+        {"several gigabytes",
+         [](const fs::path& p) {
+             writeBytes(p, "");
+             fs::resize_file(p, std::uintmax_t{6} << 30);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TestMachine m;
+        make(m.directory.path() / "messaggi.1");
+        EXPECT_FALSE(m.device.openForReading("messaggi.1"));
+        EXPECT_TRUE(m.device.atEndOfFile());
+        EXPECT_TRUE(m.device.fileExists("messaggi.1"));
+    }
+    TestMachine m;
+    writeBytes(m.directory.path() / "messaggi.1", std::string(FileDevice::MaxReadSize, 'x'));
+    EXPECT_TRUE(m.device.openForReading("messaggi.1")) << "a file of exactly the bound is read";
+    EXPECT_FALSE(m.device.fileExists("messaggi.2"));
+}
+
+TEST(FileDeviceTest, CloseReportsDataThatCouldNotBeWrittenAndLeavesNothingBehind) {
+    TestMachine m;
+    const fs::path& dir = m.directory.path();
+    fs::create_directory(dir / "messaggi.1");
+    ASSERT_TRUE(m.device.openForWriting("messaggi.1"));
+    m.device.writeTextLine(std::string(100000, 'x'));
+    EXPECT_FALSE(m.device.closeFile());
+    EXPECT_EQ(namesIn(dir), std::set<std::string>{"messaggi.1"});
+    EXPECT_TRUE(fs::is_directory(dir / "messaggi.1"));
 }
 
 // The listing that the message count reads: one line per numbered message file.

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 namespace trainer {
@@ -277,6 +282,130 @@ TEST_F(MessageEditorTest, EachEditionReadsTheOthersMessages) {
                                   Edition::Lo);
     EXPECT_EQ(screenOf(back, -1, Edition::Lo).row(17), " 1 sos");
     EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"sos"}));
+}
+
+// A message file that is there but cannot be read (here one too large to be a message) is
+// never written back, moved or removed: changing or deleting it, or deleting another one
+// when it would have to move, says so and leaves every file as it was.
+TEST_F(MessageEditorTest, MessageThatCannotBeReadIsNeverWrittenMovedOrRemoved) {
+    struct Case {
+        const char* name;
+        Edition edition;
+        const char* script;
+        const char* errorRow;
+    };
+    const Case cases[] = {
+        {"modify it", Edition::Hi,
+         "key 2\nuntil Quale vuoi modificare\ntype 3\nkey Return\n"
+         "until Batti un tasto per continuare\nscreen\ncolors\nkey 0\nuntil Aggiungi\n",
+         "Errore: il messaggio 3 non si puo' leggere."},
+        {"delete it", Edition::Hi,
+         "key 4\nuntil Quale vuoi cancellare\ntype 3\nkey Return\n"
+         "until Batti un tasto per continuare\nscreen\ncolors\nkey s\nuntil Aggiungi\n",
+         "Errore: il messaggio 3 non si puo' leggere."},
+        {"delete another, so that it would move", Edition::Hi,
+         "key 4\nuntil Quale vuoi cancellare\ntype 1\nkey Return\n"
+         "until Batti un tasto per continuare\nscreen\ncolors\nkey s\nuntil Aggiungi\n",
+         "Errore: il messaggio 3 non si puo' leggere."},
+        {"modify it in SIGNALLO", Edition::Lo,
+         "key 2\nuntil Quale vuoi modificare\ntype 3\nkey Return\n"
+         "until Batti un tasto per continuare\nscreen\ncolors\nkey 0\nuntil Aggiungi\n",
+         "Errore: messaggio 3 illeggibile."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMessages(2);
+        dir.write("messaggi.3", "");
+        std::filesystem::resize_file(dir.path() / "messaggi.3", 2 << 20);
+        const auto before = files();
+        const ScriptResult result = run(c.script, c.edition);
+        const Screen screen = screenOf(result, -1, c.edition);
+        const ScreenProfile& profile = profileOf(c.edition);
+        EXPECT_EQ(screen.row(profile.windowTop), c.errorRow) << result.output;
+        EXPECT_EQ(screen.row(profile.promptRow), "Batti un tasto per continuare...");
+        EXPECT_EQ(files(), before);
+        if (c.edition == Edition::Hi) {
+            EXPECT_EQ(testing::colorsOf(result).row(profile.windowTop).substr(0, 6), "999999");
+        }
+    }
+}
+
+// A new message takes the lowest number that nothing in the folder uses, in any letter case
+// and whatever it is; the messages already there are never touched.
+TEST_F(MessageEditorTest, AddingNeverOverwritesWhatIsThere) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make; // besides messaggi.1 and .3
+        const char* heading;
+        const char* written;
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"a gap", [](const fs::path&) {}, "Questo sara'il messaggio numero 2", "messaggi.2"},
+        {"a folder in the gap", [](const fs::path& d) { fs::create_directory(d / "messaggi.2"); },
+         "Questo sara'il messaggio numero 4", "messaggi.4"},
+        {"a dangling link in the gap",
+         [](const fs::path& d) { fs::create_symlink("nessuno", d / "messaggi.2"); },
+         "Questo sara'il messaggio numero 4", "messaggi.4"},
+        {"a FIFO in the gap", [](const fs::path& d) { ::mkfifo((d / "messaggi.2").c_str(), 0666); },
+         "Questo sara'il messaggio numero 4", "messaggi.4"},
+        {"capitals in the gap",
+         [](const fs::path& d) { std::ofstream(d / "MESSAGGI.2") << "due\r\n"; },
+         "Questo sara'il messaggio numero 4", "messaggi.4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory fresh;
+        fresh.write("messaggi.1", fileBytes({"uno"}));
+        fresh.write("messaggi.3", fileBytes({"tre"}));
+        c.make(fresh.path());
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result =
+            runScript(std::string(ToMainMenu) + ToEditor +
+                          "key 1\nuntil Prego, introduci\nscreen\ntype nuovo\nkey Return\n"
+                          "key Return\nuntil Aggiungi un nuovo messaggio\n",
+                      options);
+        EXPECT_EQ(screenOf(result).row(28), c.heading) << result.output;
+        EXPECT_EQ(fresh.read("messaggi.1"), fileBytes({"uno"}));
+        EXPECT_EQ(fresh.read("messaggi.3"), fileBytes({"tre"}));
+        EXPECT_EQ(fresh.read(c.written), fileBytes({"nuovo"}));
+    }
+}
+
+// Two names of one number (possible only outside DOS) are one message: the one under the
+// lower-case name, which is what is counted, shown and deleted; the other is left alone.
+TEST_F(MessageEditorTest, NamesDifferingOnlyInCaseAreOneMessage) {
+    dir.write("messaggi.1", fileBytes({"minuscolo"}));
+    dir.write("MESSAGGI.1", fileBytes({"maiuscolo"}));
+    dir.write("messaggi.2", fileBytes({"due"}));
+    const ScriptResult result = run("key 3\nuntil Quale vuoi vedere\nscreen\ntype 1\nkey Return\n"
+                                    "until Batti un tasto per continuare\nscreen\nkey Space\n"
+                                    "until Aggiungi\nkey 4\nuntil Quale vuoi cancellare\n"
+                                    "type 1\nkey Return\nuntil Sei proprio sicuro\nkey s\n"
+                                    "until Batti un tasto per continuare\nscreen\n");
+    EXPECT_EQ(screenOf(result, 0).row(28), "Ci sono 2 messaggi. Quale vuoi vedere?");
+    EXPECT_EQ(screenOf(result, 1).row(29), " 1 minuscolo");
+    EXPECT_EQ(screenOf(result, 2).row(29),
+              "Il messaggio che prima era numero 2 e' diventato numero 1");
+    EXPECT_EQ(files(), (std::map<std::string, std::string>{{"messaggi.1", fileBytes({"due"})}}));
+    EXPECT_EQ(dir.read("MESSAGGI.1"), fileBytes({"maiuscolo"}));
+}
+
+// A count raised by a copy that is no numbered message (messaggi.01) makes the last number
+// name no file: deleting another message then cannot move the last one into its place, and
+// must not leave the deleted message's number empty.
+TEST_F(MessageEditorTest, DeleteThatCannotMoveTheLastMessageChangesNothing) {
+    writeMessages(2);
+    dir.write("messaggi.01", fileBytes({"copia"}));
+    const auto before = files();
+    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\n"
+                                    "key Return\nuntil Sei proprio sicuro\nkey s\n"
+                                    "until Batti un tasto per continuare\nscreen\n");
+    EXPECT_TRUE(screenOf(result, 0).shows("Ci sono 3 messaggi.")) << result.output;
+    EXPECT_EQ(screenOf(result).row(28), "Errore: il messaggio 1 non e' stato cancellato.");
+    EXPECT_FALSE(screenOf(result).shows("e' diventato"));
+    EXPECT_EQ(files(), before);
 }
 
 // The program may be stopped at any moment of an action: afterwards every message must be

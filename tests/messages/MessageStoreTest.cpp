@@ -1,6 +1,7 @@
 #include "messages/MessageStore.h"
 
 #include "device/DeviceLayer.h"
+#include "device/FileDevice.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "messages/MessageFiles.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 
 namespace trainer {
 namespace {
@@ -164,13 +166,60 @@ TEST_F(MessageStoreTest, LongMessageMadeElsewhereIsKeptWhole) {
     EXPECT_EQ(store.readMessage(1), twelve);
 }
 
-TEST_F(MessageStoreTest, FailedWriteLeavesTheOldMessageWhole) {
+// No fixed name is needed to write: whatever is called messtemp.tmp is not the program's.
+TEST_F(MessageStoreTest, WritingLeavesAFileOrFolderNamedMesstempAlone) {
     MessageStore store = storeOf(Edition::Hi);
     dir.write("messaggi.1", fileBytes({"vecchio"}));
-    // A directory where the replacement would be written makes the write fail.
-    std::filesystem::create_directory(dir.path() / "messtemp.tmp");
-    EXPECT_FALSE(store.writeMessage(1, Message{{"nuovo"}}));
-    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"vecchio"}));
+    dir.write("messtemp.tmp", "mio");
+    EXPECT_TRUE(store.writeMessage(1, Message{{"nuovo"}}));
+    EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"nuovo"}));
+    EXPECT_EQ(dir.read("messtemp.tmp"), "mio");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"messaggi.1", "messtemp.tmp"}));
+}
+
+TEST_F(MessageStoreTest, ReadIfReadableTellsAMissingFileFromOneThatCannotBeRead) {
+    MessageStore store = storeOf(Edition::Hi);
+    dir.write("messaggi.1", fileBytes({"uno"}));
+    std::filesystem::create_directory(dir.path() / "messaggi.2");
+    dir.write("messaggi.3", std::string(FileDevice::MaxReadSize + 1, 'x'));
+    EXPECT_EQ(store.readIfReadable(1), (Message{{"uno"}}));
+    EXPECT_EQ(store.readIfReadable(2), std::nullopt);
+    EXPECT_EQ(store.readIfReadable(3), std::nullopt);
+    EXPECT_EQ(store.readIfReadable(4), Message{});
+    EXPECT_EQ(store.readMessage(3), Message{}) << "sent and shown as a message without phrases";
+}
+
+TEST_F(MessageStoreTest, FirstFreeNumberSkipsEveryNameInUse) {
+    const std::vector<std::pair<std::vector<std::string>, int>> cases{
+        {{}, 1},
+        {{"messaggi.1", "messaggi.2"}, 3},
+        {{"messaggi.1", "messaggi.3"}, 2},
+        {{"messaggi.2"}, 1},
+        {{"MESSAGGI.1", "Messaggi.2", "messaggi.bak", "messaggi.01"}, 3},
+    };
+    for (const auto& [names, free] : cases) {
+        TemporaryDirectory fresh;
+        for (const std::string& name : names) {
+            fresh.write(name, "");
+        }
+        HeadlessPlatform platform;
+        DeviceLayer device(egaProfile, platform, fresh.path());
+        EXPECT_EQ(MessageStore(device, Edition::Hi).firstFreeNumber(), free)
+            << ::testing::PrintToString(names);
+    }
+}
+
+TEST_F(MessageStoreTest, NamesDifferingOnlyInCaseCountOnceAndReadTheLowerCaseOne) {
+    dir.write("messaggi.1", fileBytes({"minuscolo"}));
+    dir.write("MESSAGGI.1", fileBytes({"maiuscolo"}));
+    dir.write("Messaggi.2", fileBytes({"due"}));
+    dir.write("MESSAGGI.2", fileBytes({"DUE"}));
+    for (Edition edition : {Edition::Hi, Edition::Lo}) {
+        MessageStore store = storeOf(edition);
+        EXPECT_EQ(store.count(), 2);
+        EXPECT_EQ(store.readMessage(1), (Message{{"minuscolo"}}));
+        EXPECT_EQ(store.readMessage(2).phrases.size(), 1u);
+    }
 }
 
 TEST_F(MessageStoreTest, ThousandMessagesCountAndPickQuickly) {

@@ -96,17 +96,20 @@ void writeFiles(const fs::path& dir, const std::map<std::string, std::string>& f
 }
 
 // Every editor action on two messages (add, change phrase 1 of message 1, delete message 1,
-// show message 1), then a transmission of message 1 broken off with Esc, and the main menu
-// again. The script ends with the program still running.
-constexpr const char* EveryEditorAction =
+// show message 1), where each change fails and says so, then a transmission of message 1
+// broken off with Esc, and the main menu again. The script ends with the program still
+// running.
+constexpr const char* EveryEditorActionFailing =
     "key 4\nuntil Aggiungi un nuovo messaggio\n"
     "key 1\nuntil Prego, introduci\ntype nuova frase\nkey Return\nkey Return\n"
-    "until Aggiungi un nuovo messaggio\n"
+    "until Batti un tasto per continuare\nscreen\nkey Space\nuntil Aggiungi un nuovo messaggio\n"
     "key 2\nuntil Quale vuoi modificare\nscreen\ntype 1\nkey Return\n"
     "until Quale frase vuoi modificare\nkey 1\nuntil Introduci la nuova frase\n"
-    "type cambiata\nkey Return\nuntil Aggiungi un nuovo messaggio\n"
+    "type cambiata\nkey Return\nuntil Batti un tasto per continuare\nscreen\nkey Space\n"
+    "until Aggiungi un nuovo messaggio\n"
     "key 4\nuntil Quale vuoi cancellare\ntype 1\nkey Return\nuntil Sei proprio sicuro\n"
-    "key s\nuntil Batti un tasto per continuare\nkey Space\nuntil Aggiungi un nuovo messaggio\n"
+    "key s\nuntil Batti un tasto per continuare\nscreen\nkey Space\n"
+    "until Aggiungi un nuovo messaggio\n"
     "key 3\nuntil Quale vuoi vedere\ntype 1\nkey Return\nuntil Batti un tasto per continuare\n"
     "screen\nkey Space\nuntil Aggiungi un nuovo messaggio\n"
     "key 5\nuntil Termine trasmissioni\n"
@@ -147,12 +150,23 @@ TEST(FaultTest, FailedWritesLeaveEveryMessageWholeAndTheProgramGoesOn) {
             }
             writeFiles(fs.path(), TwoMessages);
             ASSERT_TRUE(c.fault(fs));
-            const ScriptResult result = runIn(fs.path(), EveryEditorAction, edition);
+            const ScriptResult result = runIn(fs.path(), EveryEditorActionFailing, edition);
             expectStillRunningAtTheMenu(result, edition);
             EXPECT_EQ(messageFiles(fs.path()), TwoMessages);
+            // Each failed change says so where its success would have been shown.
+            const bool hi = edition == Edition::Hi;
+            const int top = profileOf(edition).windowTop;
+            const std::string notWritten = hi ? "Errore: il messaggio non e' stato scritto."
+                                              : "Errore: messaggio non scritto.";
+            EXPECT_EQ(screenOf(result, 0, edition).row(top), notWritten) << result.output;
+            EXPECT_EQ(screenOf(result, 2, edition).row(top), notWritten) << result.output;
+            const testing::Screen deletion = screenOf(result, 3, edition);
+            EXPECT_EQ(deletion.row(top), hi ? "Errore: il messaggio 1 non e' stato cancellato."
+                                            : "Errore: messaggio 1 non cancellato.");
+            EXPECT_FALSE(deletion.shows("e' diventato")) << result.output;
             // The editor read back the message it could not change, and counted both.
-            EXPECT_TRUE(screenOf(result, 0, edition).shows(" 2 messaggi")) << result.output;
-            const testing::Screen shown = screenOf(result, 1, edition);
+            EXPECT_TRUE(screenOf(result, 1, edition).shows(" 2 messaggi")) << result.output;
+            const testing::Screen shown = screenOf(result, 4, edition);
             EXPECT_TRUE(shown.shows(" 1 vecchio")) << result.output;
             EXPECT_TRUE(shown.shows(" 2 seconda")) << result.output;
             EXPECT_FALSE(fs::exists(fs.path() / "messtemp.tmp"));
