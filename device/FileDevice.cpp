@@ -96,8 +96,12 @@ bool writeAll(int descriptor, std::string_view bytes) {
 FileDevice::FileDevice(std::filesystem::path directory)
     : directory_(std::move(directory)), temporaryNames_(std::random_device{}()) {}
 
+// A write still open at the end was never finished: the file keeps its old contents.
 FileDevice::~FileDevice() {
-    closeFile();
+    if (writing_) {
+        ::close(writing_->descriptor);
+        ::unlink(writing_->temporary.c_str());
+    }
 }
 
 bool FileDevice::acceptable(std::string_view name) {

@@ -269,6 +269,19 @@ TEST(FileDeviceTest, CloseReportsDataThatCouldNotBeWrittenAndLeavesNothingBehind
     EXPECT_TRUE(fs::is_directory(dir / "messaggi.1"));
 }
 
+TEST(FileDeviceTest, WriteNeverClosedLeavesTheOldFile) {
+    TestDirectory dir;
+    writeBytes(dir.path() / "messaggi.1", "vecchio\r\n");
+    {
+        HeadlessPlatform platform;
+        DeviceLayer device(egaProfile, platform, dir.path());
+        ASSERT_TRUE(device.openForWriting("messaggi.1"));
+        device.writeTextLine("mezzo");
+    }
+    EXPECT_EQ(readBytes(dir.path() / "messaggi.1"), "vecchio\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"messaggi.1"});
+}
+
 // The listing that the message count reads: one line per numbered message file.
 TEST(FileDeviceTest, ListingCommandWritesOneCapitalLinePerMessageFile) {
     TestMachine m;
