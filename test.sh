@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the whole test suite: the normal
-# build, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# bounded pass of every fuzz target over its seed corpus.
+# build; a Release build as a packager makes it (without the tests, then with them); a build
+# with Clang; the same suite under AddressSanitizer and UndefinedBehaviorSanitizer; and a short
+# bounded pass of every fuzz target over its seed corpus. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./tools/packages.sh
 ensure_packages "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
+checks=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+tests=(-DSIGNAL_TESTS=ON -DSIGNAL_BENCH=ON)
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checks[@]}" "${tests[@]}" >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
@@ -17,14 +20,36 @@ if [ "${SIGNAL_QUICK:-0}" = 1 ]; then
     exit 0
 fi
 
+echo "== Release build without GoogleTest or Google Benchmark, installed and checked"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release "${checks[@]}" \
+    -DSIGNAL_TESTS=OFF -DSIGNAL_BENCH=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake --build build-release -j "$jobs"
+cmake --build build-release --target check_install
+
+echo "== the same Release build with the tests"
+cmake -S . -B build-release "${tests[@]}" \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=OFF >/dev/null
+cmake --build build-release -j "$jobs"
+# The wall-clock measurements ran in the first build; here they would only add their time.
+./build-release/tests/signal_tests --gtest_brief=1 \
+    --gtest_filter='-*Quickly*:*LessThan*:*RealTime*:*Spinning*:*WallClock*'
+
+echo "== Clang build (build only)"
+CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release "${checks[@]}" "${tests[@]}" \
+    >/dev/null
+cmake --build build-clang -j "$jobs"
+
 echo "== sanitized build and test"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIGNAL_SANITIZE=ON -DSIGNAL_WINDOW_TESTS=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIGNAL_SANITIZE=ON -DSIGNAL_WINDOW_TESTS=OFF \
+    "${checks[@]}" -DSIGNAL_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" --timeout 900 \
     -E "Quickly|LessThan|RealTime|Spinning|WallClock|Xvfb")
 
 echo "== fuzzing (short bounded pass)"
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNAL_FUZZ=ON >/dev/null
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNAL_FUZZ=ON \
+    "${checks[@]}" >/dev/null
 fuzzers=(line_entry message_reader listing_count script_parser)
 cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]/#/fuzz_}"
 for f in "${fuzzers[@]}"; do

@@ -22,13 +22,25 @@ foreach(program signalhi signallo signalscript)
         message(FATAL_ERROR "not executable: bin/${program}")
     endif()
 endforeach()
-require(share/man/man1/signalscript.1)
+
+# The first line of a manual page: .TH NAME SECTION DATE SOURCE MANUAL, the version in SOURCE.
+string(REPLACE "." "\\." versionPattern ${VERSION})
+function(require_page_version page)
+    require(${page})
+    file(STRINGS ${PREFIX}/${page} header LIMIT_COUNT 1)
+    if(NOT header MATCHES "^\\.TH [A-Z]+ [0-9] \"[^\"]*\" \"Signal trainer ${versionPattern}\" ")
+        message(FATAL_ERROR "${page} does not show version ${VERSION}: ${header}")
+    endif()
+endfunction()
+require_page_version(share/man/man1/signalscript.1)
+require_page_version(share/man/man6/signalhi.6)
 
 foreach(edition signalhi signallo)
     set(entry ${PREFIX}/share/applications/${edition}.desktop)
     require(share/applications/${edition}.desktop)
     file(STRINGS ${entry} lines)
-    foreach(wanted "[Desktop Entry]" "Type=Application" "Exec=${edition}" "Icon=${edition}")
+    foreach(wanted "[Desktop Entry]" "Type=Application" "Exec=${edition}" "Icon=${edition}"
+            "X-Signal-Trainer-Version=${VERSION}")
         if(NOT wanted IN_LIST lines)
             message(FATAL_ERROR "${edition}.desktop lacks the line ${wanted}")
         endif()
@@ -52,7 +64,12 @@ foreach(edition signalhi signallo)
     endforeach()
 endforeach()
 
-# The installed runner works on its own, away from the build.
+# The installed runner works on its own, away from the build, and knows its version.
+execute_process(COMMAND ${PREFIX}/bin/signalscript --version
+    RESULT_VARIABLE status OUTPUT_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT output STREQUAL "signalscript ${VERSION}\n")
+    message(FATAL_ERROR "installed signalscript --version: status ${status}, output ${output}")
+endif()
 file(WRITE ${PREFIX}/session.txt "key Space\nuntil Termine trasmissioni\nkey 5\n")
 execute_process(COMMAND ${PREFIX}/bin/signalscript --edition lo --dir ${PREFIX}
     ${PREFIX}/session.txt RESULT_VARIABLE status OUTPUT_VARIABLE output)

@@ -69,7 +69,7 @@ void Program::startUp(Trainer& trainer) {
     // Silent dashes, paced for speed 8, while the title page waits.
     settings.sound = 0;
     settings.speed = 8;
-    settings.dayNight = "d";
+    settings.dayNight = 'd';
 
     device.setScreenMode();
     if (profile.palette) {
@@ -85,7 +85,7 @@ void Program::startUp(Trainer& trainer) {
     ScenePicture::putFigureAtRest(trainer);
     settings.sound = 1;
     settings.speed = 6;
-    settings.transcription = "1";
+    settings.transcription = '1';
 }
 
 void Program::run(Trainer& trainer) {

@@ -27,6 +27,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
             line.options.realtime = true;
         } else if (argument == "--help" || argument == "-h") {
             line.help = true;
+        } else if (argument == "--version") {
+            line.version = true;
         } else if (argument.starts_with("-") && argument != "-") {
             error = "unknown option " + argument;
             return std::nullopt;

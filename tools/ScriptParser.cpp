@@ -55,7 +55,8 @@ std::optional<std::string> toCodePage437Text(std::string_view utf8, std::string&
         }
         auto byte = toCodePage437(codePoint);
         if (!byte || codePoint == 0) {
-            error = "'" + std::string(utf8.substr(0, used)) + "' is not in code page 437";
+            std::string character(utf8.substr(0, used));
+            error = "'" + character + "' is not in code page 437";
             return std::nullopt;
         }
         out.push_back(static_cast<char>(*byte));

@@ -86,7 +86,7 @@ TEST(KeyingInputTest, EgaDayScreenEchoAndMeToYouTones) {
 
 TEST(KeyingInputTest, NoEchoWithTranscriptionOffAndNoToneWithSoundOff) {
     Keying k;
-    k.s.trainer.settings.transcription = "0";
+    k.s.trainer.settings.transcription = '0';
     k.s.trainer.settings.sound = 0;
     k.s.type(".-.").wait(3).then([&] { EXPECT_EQ(k.s.row(29), ""); });
     k.s.press(returnKey()).until("Vuoi sapere").type("n");
@@ -194,7 +194,7 @@ TEST(KeyingInputTest, AmongYouScoutLineAndSignalsInThePicture) {
 
 TEST(KeyingInputTest, NightScreenNoEchoTranscriptionOffF1Off) {
     Keying k(Edition::Hi, KeyingCaller::AmongYou);
-    k.s.trainer.settings.dayNight = "N";
+    k.s.trainer.settings.dayNight = 'N';
     k.s.device.enableHotKey(HotKeys::F1);
     k.s.wait(0.1).then([&] {
         EXPECT_EQ(k.s.row(32), "Scout # 1");

@@ -26,9 +26,9 @@ class PhraseSenderTest : public ::testing::Test {
         device.setTextWindow(trainer.profile.windowTop, trainer.profile.windowBottom);
         device.setColor(3, 0);
         trainer.settings.sound = 1;
-        trainer.settings.transcription = "1";
+        trainer.settings.transcription = '1';
         trainer.settings.speed = 6;
-        trainer.settings.dayNight = "d";
+        trainer.settings.dayNight = 'd';
     }
 
     std::string row(int r) const {
@@ -155,7 +155,7 @@ TEST_F(PhraseSenderTest, AccentedLetterIsRejectedAfterTheLettersBeforeIt) {
 }
 
 TEST_F(PhraseSenderTest, NightStatusNoTranscriptionAndTranscriptionForcedOff) {
-    trainer.settings.dayNight = "n";
+    trainer.settings.dayNight = 'n';
     // The lamp covers the middle of the status rows, so the status is read before a signal.
     EXPECT_EQ(PhraseSender::send(trainer, ""), SendOutcome::Sent);
     EXPECT_EQ(trainer.settings.transcription, "0");
@@ -176,7 +176,7 @@ TEST_F(PhraseSenderTest, NightStatusNoTranscriptionAndTranscriptionForcedOff) {
     EXPECT_EQ(colours(38, 1, 12), "2.3333333333");
     EXPECT_EQ(colours(39, 1, 11), "222.3333333");
 
-    trainer.settings.transcription = "1";
+    trainer.settings.transcription = '1';
     EXPECT_EQ(PhraseSender::send(trainer, "e t"), SendOutcome::Sent);
     EXPECT_EQ(trainer.settings.transcription, "0");
     EXPECT_EQ(row(28), "");
@@ -263,7 +263,7 @@ class CgaPhraseSenderTest : public PhraseSenderTest {
 };
 
 TEST_F(CgaPhraseSenderTest, StatusOnTwoRowsAndTranscriptionFromTheWindowTop) {
-    trainer.settings.dayNight = "n"; // has no meaning in this edition
+    trainer.settings.dayNight = 'n'; // has no meaning in this edition
     EXPECT_EQ(PhraseSender::send(trainer, "sos"), SendOutcome::Sent);
     EXPECT_EQ(row(20), "Velocita': 6 (da 1 a 9 per variare);");
     EXPECT_EQ(row(21), "r per ricominciare; Esc per terminare");

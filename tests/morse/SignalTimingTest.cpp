@@ -51,7 +51,7 @@ TEST(SignalTiming, LengthsFollowTheSpeedInSinglePrecision) {
     Trainer t(machine.device);
     for (const auto& r : rows) {
         t.settings.speed = r.speed;
-        t.settings.dayNight = "d";
+        t.settings.dayNight = 'd';
         EXPECT_NEAR(SignalTiming::duration(t, SignalWait::DotHold), r.unit, 1e-5f) << r.speed;
         EXPECT_NEAR(SignalTiming::duration(t, SignalWait::DashHold), r.unit, 1e-5f);
         EXPECT_NEAR(SignalTiming::duration(t, SignalWait::Recovery), r.recovery, 1e-5f);
@@ -67,7 +67,7 @@ TEST(SignalTiming, LengthsFollowTheSpeedInSinglePrecision) {
     }
     // The computation is the single-precision one, to the last bit.
     t.settings.speed = 6;
-    t.settings.dayNight = "d";
+    t.settings.dayNight = 'd';
     EXPECT_EQ(SignalTiming::duration(t, SignalWait::DotHold), 5.0f - 0.55f * 6.0f);
     EXPECT_EQ(SignalTiming::duration(t, SignalWait::Recovery), 0.6f - 0.066f * 6.0f);
 }
@@ -76,7 +76,7 @@ TEST(SignalTiming, TheEditionWithoutNightAlwaysTimesByDay) {
     TestMachine machine(cgaProfile);
     Trainer t(machine.device);
     t.settings.speed = 6;
-    t.settings.dayNight = "n";
+    t.settings.dayNight = 'n';
     EXPECT_NEAR(SignalTiming::duration(t, SignalWait::DashHold), 1.7f, 1e-5f);
     EXPECT_NEAR(SignalTiming::duration(t, SignalWait::WordGap), 2.04f, 1e-5f);
 }

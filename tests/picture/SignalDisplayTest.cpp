@@ -17,7 +17,7 @@ struct Stage {
     explicit Stage(const ScreenProfile& profile = egaProfile) : machine(profile) {
         trainer.settings.sound = 1;
         trainer.settings.speed = 6;
-        trainer.settings.dayNight = "d";
+        trainer.settings.dayNight = 'd';
         machine.platform.onSleep = [this](PitTime) {
             if (duringWait) {
                 duringWait();
@@ -148,7 +148,7 @@ struct LampSample {
 
 TEST(NightSignals, ADotThenADashLightTheLampForTheirHoldsWithTheDotsToneOnly) {
     Stage s;
-    s.trainer.settings.dayNight = "n";
+    s.trainer.settings.dayNight = 'n';
     std::vector<LampSample> samples;
     s.duringWait = [&] { samples.push_back({s.seconds(), s.at(320, 175)}); };
     const double start = s.seconds();
@@ -183,7 +183,7 @@ TEST(NightSignals, ADotThenADashLightTheLampForTheirHoldsWithTheDotsToneOnly) {
 
 TEST(NightSignals, TheLampCoversItsRectangleExactlyAndStaysTheViewport) {
     Stage s;
-    s.trainer.settings.dayNight = "N";
+    s.trainer.settings.dayNight = 'N';
     s.trainer.settings.speed = 9;
     s.machine.device.fillBox({0, 0}, {639, 349}, 5);
     s.duringWait = [&] {
@@ -210,7 +210,7 @@ TEST(NightSignals, WithSoundOffNoToneAndTheSameTiming) {
     double took[2];
     for (float sound : {0.0f, 1.0f}) {
         Stage s;
-        s.trainer.settings.dayNight = "n";
+        s.trainer.settings.dayNight = 'n';
         s.trainer.settings.sound = sound;
         const double start = s.seconds();
         SignalDisplay::showDot(s.trainer);
@@ -223,7 +223,7 @@ TEST(NightSignals, WithSoundOffNoToneAndTheSameTiming) {
 
 TEST(NightSignals, TheEditionWithoutNightSignalsByDay) {
     Stage s(cgaProfile);
-    s.trainer.settings.dayNight = "n";
+    s.trainer.settings.dayNight = 'n';
     const std::vector<std::uint8_t> atRest = s.pixels();
     bool armUp = false;
     s.duringWait = [&] { armUp = armUp || s.at(76, 34) != 0; };

@@ -38,7 +38,7 @@ class VirtualDisplay {
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    std::string name() const { return ":" + std::to_string(number_); }
+    std::string name() const { return std::string(":").append(std::to_string(number_)); }
     // Environment for programs on this display, with SDL's silent sound driver.
     std::vector<std::string> environment() const;
 

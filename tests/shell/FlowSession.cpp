@@ -219,8 +219,8 @@ void FlowSession::prepare() {
     device.setTextWindow(trainer.profile.windowTop, trainer.profile.windowBottom);
     trainer.settings.sound = 1;
     trainer.settings.speed = 6;
-    trainer.settings.transcription = "1";
-    trainer.settings.dayNight = "d";
+    trainer.settings.transcription = '1';
+    trainer.settings.dayNight = 'd';
 }
 
 std::string FlowSession::row(int row) const {

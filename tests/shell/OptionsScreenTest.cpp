@@ -100,7 +100,7 @@ TEST(OptionsScreenTest, AnArrowKeyIsTwoKeysAndAsksTwiceMore) {
 
 TEST(OptionsScreenTest, TranscriptionOffShowsZeroAndOneSwitchesItOn) {
     FlowSession s(Edition::Hi);
-    toOptions(s).then([&] { s.trainer.settings.transcription = "0"; });
+    toOptions(s).then([&] { s.trainer.settings.transcription = '0'; });
     s.type("\r").until("Trascrizione").then([&] {
         EXPECT_EQ(s.row(29),
                   "Trascrizione di quel che viene trasmesso: SI'(1) o NO(0)? (Ora \x8a 0)");

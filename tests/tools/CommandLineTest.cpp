@@ -30,6 +30,26 @@ TEST(CommandLine, TakesTheEditionDirectoryClockSoundAndScript) {
     EXPECT_FALSE(fromStdin->scriptFile.has_value());
 }
 
+TEST(CommandLine, HelpAndVersionAreAskedForApart) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool help;
+        bool version;
+    } cases[] = {
+        {{"--help"}, true, false},
+        {{"-h"}, true, false},
+        {{"--version"}, false, true},
+        {{"session.txt"}, false, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto line = parseCommandLine(c.arguments, error);
+        ASSERT_TRUE(line.has_value()) << error;
+        EXPECT_EQ(line->help, c.help) << c.arguments[0];
+        EXPECT_EQ(line->version, c.version) << c.arguments[0];
+    }
+}
+
 TEST(CommandLine, BadOptionsAreRefusedWithWhatIsWrong) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--edition", "mid"}, "--edition takes hi or lo, not 'mid'"},

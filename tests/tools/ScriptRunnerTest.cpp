@@ -214,9 +214,9 @@ TEST(ScriptRunner, TonesListsTheTonesAskedForSinceTheLastTime) {
 TEST(ScriptRunner, SettingsShowsTheTrainersSettingsAndDayNightOnlyWhereItExists) {
     auto program = [](Trainer& trainer) {
         trainer.settings.sound = 1;
-        trainer.settings.transcription = "1";
+        trainer.settings.transcription = '1';
         trainer.settings.speed = 2.5f;
-        trainer.settings.dayNight = "n";
+        trainer.settings.dayNight = 'n';
         pollForEver(trainer.device);
     };
     EXPECT_EQ(runScript("settings\n", hiOptions(), program).output,

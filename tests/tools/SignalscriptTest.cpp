@@ -26,24 +26,37 @@ std::string readAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Runs signalscript with the given arguments and standard input, in the given directory.
-ProcessRun signalscript(const std::string& arguments, const std::string& input,
-                        const std::filesystem::path& workingDirectory = ".") {
-    auto directory = std::filesystem::path(testing::TempDir());
+std::filesystem::path scratchFile(const std::string& suffix) {
     auto name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
-    auto in = directory / (name + ".in");
-    auto out = directory / (name + ".out");
-    auto err = directory / (name + ".err");
-    std::ofstream(in, std::ios::binary) << input;
+    return std::filesystem::path(testing::TempDir()) / (name + suffix);
+}
+
+// Runs signalscript with the given arguments in the given directory, its standard input read
+// from one path and its standard output written to another; what it wrote is kept when the
+// output is a file.
+ProcessRun signalscriptRedirected(const std::string& arguments, const std::filesystem::path& in,
+                                  const std::filesystem::path& out,
+                                  const std::filesystem::path& workingDirectory = ".") {
+    auto err = scratchFile(".err");
     std::string command = "cd " + workingDirectory.string() + " && " +
                           std::string(SIGNALSCRIPT_PATH) + " " + arguments + " <" + in.string() +
                           " >" + out.string() + " 2>" + err.string();
     int raw = std::system(command.c_str());
     ProcessRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readAll(out);
+    if (std::filesystem::is_regular_file(out)) {
+        run.out = readAll(out);
+    }
     run.err = readAll(err);
     return run;
+}
+
+// Runs signalscript with the given arguments and standard input, in the given directory.
+ProcessRun signalscript(const std::string& arguments, const std::string& input,
+                        const std::filesystem::path& workingDirectory = ".") {
+    auto in = scratchFile(".in");
+    std::ofstream(in, std::ios::binary) << input;
+    return signalscriptRedirected(arguments, in, scratchFile(".out"), workingDirectory);
 }
 
 TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
@@ -63,6 +76,62 @@ TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
     ProcessRun noDirectory = signalscript("--dir /nonexistent-directory", "screen\n");
     EXPECT_EQ(noDirectory.status, 2);
     EXPECT_EQ(noDirectory.err, "no such directory: /nonexistent-directory\n");
+}
+
+// Opening a directory succeeds; only reading it fails.
+TEST(Signalscript, ADirectoryAsTheScriptGivesStatusTwoAndSaysWhy) {
+    auto directory = std::filesystem::path(testing::TempDir()) / "a-directory";
+    std::filesystem::create_directories(directory);
+    auto empty = scratchFile(".in");
+    std::ofstream(empty, std::ios::binary) << "";
+
+    ProcessRun asFile = signalscriptRedirected(directory.string(), empty, scratchFile(".out"));
+    EXPECT_EQ(asFile.status, 2);
+    EXPECT_EQ(asFile.err, "signalscript: cannot read " + directory.string() + ": Is a directory\n");
+    EXPECT_EQ(asFile.out, "");
+
+    ProcessRun asInput = signalscriptRedirected("", directory, scratchFile(".out"));
+    EXPECT_EQ(asInput.status, 2);
+    EXPECT_EQ(asInput.err, "signalscript: cannot read the standard input\n");
+    EXPECT_EQ(asInput.out, "");
+}
+
+TEST(Signalscript, PrintsTheVersionItWasBuiltAs) {
+    ProcessRun run = signalscript("--version", "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "signalscript " SIGNAL_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// Standard output on a full disk: whatever the run would have ended with, lost reports are
+// not a success.
+TEST(Signalscript, OutputThatCannotBeWrittenGivesStatusTwoAndSaysSo) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    std::string manyReports = "key Space\nuntil Termine trasmissioni\n";
+    for (int i = 0; i < 20; ++i) {
+        manyReports += "colors\n";
+    }
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::string script;
+    } cases[] = {
+        {"the version", "--version", ""},
+        {"the usage", "--help", ""},
+        {"a short report, held in the buffer to the end", "", "screen\n"},
+        {"reports well beyond the buffer", "", manyReports},
+        {"the screen after a failed until", "", "until Never on screen within 1\n"},
+    };
+    for (const auto& c : cases) {
+        auto in = scratchFile(".in");
+        std::ofstream(in, std::ios::binary) << c.script;
+        ProcessRun run = signalscriptRedirected(c.arguments, in, "/dev/full");
+        EXPECT_EQ(run.status, 2) << c.what;
+        EXPECT_TRUE(run.err.ends_with("signalscript: cannot write the standard output\n"))
+            << c.what << ": " << run.err;
+    }
 }
 
 TEST(Signalscript, BinaryGarbageAsAScriptIsRefusedNotRun) {
