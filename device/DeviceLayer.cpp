@@ -166,6 +166,15 @@ int DeviceLayer::cursorRow() const {
 int DeviceLayer::cursorColumn() const {
     return state_->text.column();
 }
+TextCursor DeviceLayer::saveCursor() const {
+    return state_->text.cursor();
+}
+
+void DeviceLayer::restoreCursor(const TextCursor& cursor) {
+    pollHotKeys();
+    state_->text.setCursor(cursor);
+}
+
 bool DeviceLayer::cursorPending() const {
     return state_->text.pending();
 }

@@ -6,6 +6,7 @@
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
+#include "device/TextCursor.h"
 #include "device/ToneRecord.h"
 
 #include <array>
@@ -48,6 +49,10 @@ class DeviceLayer {
     void locate(std::optional<int> row, std::optional<int> column);
     int cursorRow() const;
     int cursorColumn() const; // a full row leaves it at the last column, pending
+    // For whoever writes elsewhere and then goes on where the text was: unlike locate, the
+    // restore keeps a full row's pending end.
+    TextCursor saveCursor() const;
+    void restoreCursor(const TextCursor& cursor);
     void setTextWindow(int top, int bottom);
     void setTextWindow(); // the whole screen
     int textWindowTop() const;

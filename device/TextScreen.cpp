@@ -156,6 +156,11 @@ void TextScreen::locate(std::optional<int> row, std::optional<int> column) {
     pending_ = false;
 }
 
+void TextScreen::setCursor(const TextCursor& cursor) {
+    locate(cursor.row, cursor.column);
+    pending_ = cursor.pending && column_ == profile_.columns;
+}
+
 void TextScreen::setWindow(int top, int bottom) {
     top = std::clamp(top, 1, profile_.rows);
     bottom = std::clamp(bottom, 1, profile_.rows);
