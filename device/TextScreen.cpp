@@ -106,12 +106,14 @@ void TextScreen::spaces(int count) {
     }
 }
 
+// What a long entry has scrolled out of the window is gone: backspace stops at the
+// window's first row rather than rub out the picture above it.
 void TextScreen::backspace() {
     if (pending_) {
         pending_ = false;
     } else if (column_ > 1) {
         --column_;
-    } else if (row_ > 1) {
+    } else if (row_ > top_) {
         --row_;
         column_ = profile_.columns;
     } else {

@@ -28,7 +28,7 @@ class TextScreen {
     void putCharacter(std::uint8_t character);
     void lineEnd();
     void spaces(int count);
-    void backspace(); // rubs out the character before the cursor
+    void backspace(); // rubs out the character before the cursor, within the window
 
     void setColours(int foreground, int background);
     int foreground() const { return foreground_; }
