@@ -7,6 +7,7 @@
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
 #include "device/TextCursor.h"
+#include "device/ToneLog.h"
 #include "device/ToneRecord.h"
 
 #include <array>
@@ -84,7 +85,7 @@ class DeviceLayer {
     // --- Speaker --------------------------------------------------------------------------
     void setBackgroundSound();
     void tone(float hertz, float ticks);
-    const std::vector<ToneRecord>& toneLog() const;
+    const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits
