@@ -65,7 +65,7 @@ struct DeviceLayer::State {
     FileDevice files;
     std::optional<std::array<Point, 2>> viewport; // as clipped to the screen
     bool backgroundSound = false;
-    std::vector<ToneRecord> tones;
+    ToneLog tones;
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
     double lastClock = 0;
@@ -166,6 +166,15 @@ int DeviceLayer::cursorRow() const {
 int DeviceLayer::cursorColumn() const {
     return state_->text.column();
 }
+TextCursor DeviceLayer::saveCursor() const {
+    return state_->text.cursor();
+}
+
+void DeviceLayer::restoreCursor(const TextCursor& cursor) {
+    pollHotKeys();
+    state_->text.setCursor(cursor);
+}
+
 bool DeviceLayer::cursorPending() const {
     return state_->text.pending();
 }
@@ -318,11 +327,11 @@ void DeviceLayer::tone(float hertz, float ticks) {
         starts = s.platform.now();
     }
     ToneRecord record{requested, starts, hertz, ticks};
-    s.tones.push_back(record);
+    s.tones.add(record);
     s.platform.scheduleTone(record);
 }
 
-const std::vector<ToneRecord>& DeviceLayer::toneLog() const {
+const ToneLog& DeviceLayer::toneLog() const {
     return state_->tones;
 }
 

@@ -6,6 +6,8 @@
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
+#include "device/TextCursor.h"
+#include "device/ToneLog.h"
 #include "device/ToneRecord.h"
 
 #include <array>
@@ -48,6 +50,10 @@ class DeviceLayer {
     void locate(std::optional<int> row, std::optional<int> column);
     int cursorRow() const;
     int cursorColumn() const; // a full row leaves it at the last column, pending
+    // For whoever writes elsewhere and then goes on where the text was: unlike locate, the
+    // restore keeps a full row's pending end.
+    TextCursor saveCursor() const;
+    void restoreCursor(const TextCursor& cursor);
     void setTextWindow(int top, int bottom);
     void setTextWindow(); // the whole screen
     int textWindowTop() const;
@@ -79,7 +85,7 @@ class DeviceLayer {
     // --- Speaker --------------------------------------------------------------------------
     void setBackgroundSound();
     void tone(float hertz, float ticks);
-    const std::vector<ToneRecord>& toneLog() const;
+    const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits

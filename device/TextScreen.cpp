@@ -106,12 +106,14 @@ void TextScreen::spaces(int count) {
     }
 }
 
+// What a long entry has scrolled out of the window is gone: backspace stops at the
+// window's first row rather than rub out the picture above it.
 void TextScreen::backspace() {
     if (pending_) {
         pending_ = false;
     } else if (column_ > 1) {
         --column_;
-    } else if (row_ > 1) {
+    } else if (row_ > top_) {
         --row_;
         column_ = profile_.columns;
     } else {
@@ -154,6 +156,11 @@ void TextScreen::locate(std::optional<int> row, std::optional<int> column) {
     row_ = std::clamp(row.value_or(row_), 1, profile_.rows);
     column_ = std::clamp(column.value_or(column_), 1, profile_.columns);
     pending_ = false;
+}
+
+void TextScreen::setCursor(const TextCursor& cursor) {
+    locate(cursor.row, cursor.column);
+    pending_ = cursor.pending && column_ == profile_.columns;
 }
 
 void TextScreen::setWindow(int top, int bottom) {

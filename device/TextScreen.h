@@ -3,6 +3,7 @@
 #include "device/Framebuffer.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
+#include "device/TextCursor.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +28,7 @@ class TextScreen {
     void putCharacter(std::uint8_t character);
     void lineEnd();
     void spaces(int count);
-    void backspace(); // rubs out the character before the cursor
+    void backspace(); // rubs out the character before the cursor, within the window
 
     void setColours(int foreground, int background);
     int foreground() const { return foreground_; }
@@ -37,6 +38,8 @@ class TextScreen {
     int row() const { return row_; }
     int column() const { return column_; }
     bool pending() const { return pending_; }
+    TextCursor cursor() const { return {row_, column_, pending_}; }
+    void setCursor(const TextCursor& cursor); // as locate, but keeps a pending end of row
 
     void setWindow(int top, int bottom);
     int windowTop() const { return top_; }

@@ -99,14 +99,13 @@ void signal(Trainer& trainer, KeyingCaller caller, SignalKind kind) {
 void pause(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     const PauseLayout& pause = layoutOf(trainer).pause;
-    const int row = device.cursorRow();
-    const int column = device.cursorColumn();
+    const TextCursor cursor = device.saveCursor();
     device.locate(trainer.profile.promptRow, 1);
     device.printText(pause.message, pause.lineEnd);
     waitForAnyKey(device);
     device.locate(trainer.profile.promptRow, 1);
     device.printSpaces(pause.blanks);
-    device.locate(row, column);
+    device.restoreCursor(cursor);
 }
 
 // Sounds whatever the sound setting: the scout must hear that the key was not taken.

@@ -29,8 +29,7 @@ void AlphabetCard::show(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     const ScreenProfile& profile = trainer.profile;
     const CardLayout& card = shellLayout(profile.edition).card;
-    const int row = device.cursorRow();
-    const int column = device.cursorColumn();
+    const TextCursor cursor = device.saveCursor();
 
     device.setTextWindow(profile.cardTop, profile.cardBottom);
     for (int index = 1; index <= MorseTable::Size; ++index) {
@@ -49,7 +48,7 @@ void AlphabetCard::show(Trainer& trainer) {
     waitForAnyKey(device);
     device.clearTextWindow();
     device.setTextWindow(profile.windowTop, profile.windowBottom);
-    device.locate(row, column);
+    device.restoreCursor(cursor);
     trainer.colour(3);
 }
 

@@ -88,13 +88,12 @@ void HotKeys::speedKey(Trainer& trainer, int speed) {
 // The figure stands just after the "Velocita':" label of the status row.
 void HotKeys::showSpeed(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
-    const int row = device.cursorRow();
-    const int column = device.cursorColumn();
+    const TextCursor cursor = device.saveCursor();
     device.locate(trainer.profile.statusRow, 11);
     trainer.colour(13);
     device.printNumber(trainer.settings.speed, false);
     trainer.colour(3);
-    device.locate(row, column);
+    device.restoreCursor(cursor);
 }
 
 void HotKeys::endTransmission(Trainer& trainer) {

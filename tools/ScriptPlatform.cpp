@@ -56,6 +56,12 @@ void ScriptPlatform::sleepUntil(PitTime deadline) {
     advanceTo(std::min(deadline, limit));
 }
 
+void ScriptPlatform::scheduleTone(const ToneRecord& tone) {
+    if (onTone) {
+        onTone(tone);
+    }
+}
+
 void ScriptPlatform::advanceTo(PitTime target) {
     PitTime current = now();
     target = std::min(target, current + LongestSleep);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace trainer {
 
@@ -32,7 +33,10 @@ class ScriptPlatform : public Platform {
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
     void present(const Framebuffer&) override {}
-    void scheduleTone(const ToneRecord&) override {}
+    void scheduleTone(const ToneRecord& tone) override;
+
+    // Called with every tone the program puts on the speaker's schedule, as it does.
+    std::function<void(const ToneRecord&)> onTone;
 
   private:
     void advanceTo(PitTime target);

@@ -10,6 +10,7 @@
 #include "tools/ScriptSession.h"
 #include "tools/WavWriter.h"
 
+#include <optional>
 #include <sstream>
 
 namespace trainer {
@@ -46,6 +47,17 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
     ScriptSession session(std::move(parsed.commands), platform, trainer, options.directory, out,
                           err);
     platform.setDriver(session);
+    std::optional<WavWriter> wav;
+    if (options.wavFile) {
+        wav.emplace(*options.wavFile);
+    }
+    platform.onTone = [&](const ToneRecord& tone) {
+        session.toneScheduled(tone);
+        if (wav) {
+            wav->writeUntil(tone.requestedAt); // nothing asked for later sounds before this
+            wav->add(tone);
+        }
+    };
     try {
         if (program) {
             program(trainer);
@@ -58,7 +70,7 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
     } catch (const ScriptStopped&) {
     }
     int status = session.exitStatus();
-    if (options.wavFile && !writeToneWav(*options.wavFile, device.toneLog(), platform.now())) {
+    if (wav && !wav->finish(platform.now())) {
         err << "cannot write " << options.wavFile->string() << "\n";
         status = 2;
     }

@@ -11,7 +11,20 @@ ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, ScriptPlatform
                              Trainer& trainer, std::filesystem::path directory, std::ostream& out,
                              std::ostream& err)
     : commands_(std::move(commands)), platform_(platform), trainer_(trainer),
-      directory_(std::move(directory)), out_(out), err_(err) {}
+      directory_(std::move(directory)), out_(out), err_(err) {
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (commands_[i].kind == CommandKind::Tones) {
+            lastTonesReport_ = i;
+        }
+    }
+}
+
+// Tones that no report will print are not kept: a script may let the program send for days.
+void ScriptSession::toneScheduled(const ToneRecord& tone) {
+    if (lastTonesReport_ && next_ <= *lastTonesReport_) {
+        unreported_.push_back(tone);
+    }
+}
 
 PitTime ScriptSession::step(PitTime now) {
     while (next_ < commands_.size()) {
@@ -65,13 +78,12 @@ void ScriptSession::report(const ScriptCommand& command, PitTime now) {
     case CommandKind::Colors:
         out_ << colorsReport(device, now);
         break;
-    case CommandKind::Tones: {
-        const auto& log = device.toneLog();
-        for (; tonesReported_ < log.size(); ++tonesReported_) {
-            out_ << toneReport(log[tonesReported_]);
+    case CommandKind::Tones:
+        for (const ToneRecord& tone : unreported_) {
+            out_ << toneReport(tone);
         }
+        unreported_.clear();
         break;
-    }
     case CommandKind::Settings:
         out_ << settingsReport(trainer_);
         break;

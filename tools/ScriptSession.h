@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -23,6 +24,8 @@ class ScriptSession : public ScriptDriver {
                   std::filesystem::path directory, std::ostream& out, std::ostream& err);
 
     PitTime step(PitTime now) override;
+    // A tone the program has asked for, for the next tones report.
+    void toneScheduled(const ToneRecord& tone);
 
     int exitStatus() const { return exitStatus_; }
 
@@ -41,9 +44,10 @@ class ScriptSession : public ScriptDriver {
     std::ostream& out_;
     std::ostream& err_;
     std::size_t next_ = 0;
-    bool started_ = false; // the current wait or until has begun
-    PitTime endsAt_ = 0;   // when it ends or gives up
-    std::size_t tonesReported_ = 0;
+    bool started_ = false;               // the current wait or until has begun
+    PitTime endsAt_ = 0;                 // when it ends or gives up
+    std::vector<ToneRecord> unreported_; // only while a tones report is still to come
+    std::optional<std::size_t> lastTonesReport_;
     int exitStatus_ = 0;
 };
 

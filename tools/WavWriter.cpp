@@ -1,107 +1,174 @@
 #include "tools/WavWriter.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 
 namespace trainer {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+constexpr std::uint32_t BytesPerSample = 2;
+// A RIFF file holds at most 4 GiB; that is over half a day of sound.
+constexpr std::int64_t MaxSamples = (0xFFFFFFFFll - 36) / 2;
+constexpr std::size_t HeaderBytes = 44;
 
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+std::array<std::uint8_t, HeaderBytes> wavHeader(std::uint32_t sampleCount) {
+    std::uint32_t dataBytes = sampleCount * BytesPerSample;
+    std::array<std::uint8_t, HeaderBytes> header{};
+    std::size_t at = 0;
+    auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; ++i) {
+            header[at++] = static_cast<std::uint8_t>(text[i]);
+        }
+    };
+    auto number = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            header[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    tag("RIFF");
+    number(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    number(16, 4); // size of the format block
+    number(1, 2);  // PCM
+    number(1, 2);  // mono
+    number(WavSampleRate, 4);
+    number(WavSampleRate * BytesPerSample, 4);
+    number(BytesPerSample, 2);
+    number(16, 2); // bits per sample
+    tag("data");
+    number(dataBytes, 4);
+    return header;
+}
+
+bool writeAll(std::FILE* out, const std::uint8_t* bytes, std::size_t size) {
+    return std::fwrite(bytes, 1, size, out) == size;
+}
+
+// The samples of the run up to `end`, to the nearest one.
+std::int64_t samplesUpTo(PitTime end) {
+    return std::clamp<std::int64_t>(
+        (std::max<PitTime>(end, 0) * WavSampleRate + PitUnitsPerSecond / 2) / PitUnitsPerSecond, 0,
+        MaxSamples);
+}
+
+// The samples that lie wholly before a moment: a sample at or after it could still belong to
+// a tone not yet known.
+std::int64_t samplesBefore(PitTime moment) {
+    return std::clamp<std::int64_t>(
+        std::max<PitTime>(moment, 0) * WavSampleRate / PitUnitsPerSecond, 0, MaxSamples);
+}
+
+} // namespace
+
+WavWriter::WavWriter(const std::filesystem::path& file)
+    : out_(std::fopen(file.c_str(), "wb")), ok_(out_ != nullptr) {
+    if (!ok_) {
+        return;
+    }
+    if (std::fseek(out_.get(), 0, SEEK_CUR) != 0) {
+        // A pipe cannot be rewound to the header: the samples wait in a temporary file.
+        spool_.reset(std::tmpfile());
+        ok_ = spool_ != nullptr;
+    } else {
+        auto header = wavHeader(0); // the length follows at the end
+        ok_ = writeAll(out_.get(), header.data(), header.size());
     }
 }
 
-std::vector<std::uint8_t> wavHeader(std::uint32_t sampleCount) {
-    constexpr std::uint32_t BytesPerSample = 2;
-    std::uint32_t dataBytes = sampleCount * BytesPerSample;
-    std::vector<std::uint8_t> header;
-    auto tag = [&](const char* text) { header.insert(header.end(), text, text + 4); };
-    tag("RIFF");
-    putLittleEndian(header, 36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    putLittleEndian(header, 16, 4); // size of the format block
-    putLittleEndian(header, 1, 2);  // PCM
-    putLittleEndian(header, 1, 2);  // mono
-    putLittleEndian(header, WavSampleRate, 4);
-    putLittleEndian(header, WavSampleRate * BytesPerSample, 4);
-    putLittleEndian(header, BytesPerSample, 2);
-    putLittleEndian(header, 16, 2); // bits per sample
-    tag("data");
-    putLittleEndian(header, dataBytes, 4);
-    return header;
+void WavWriter::add(const ToneRecord& tone) {
+    if (!ok_ || written_ == MaxSamples) {
+        return; // nothing more will be written
+    }
+    auto later = std::upper_bound(
+        tones_.begin(), tones_.end(), tone,
+        [](const ToneRecord& a, const ToneRecord& b) { return a.startsAt < b.startsAt; });
+    tones_.insert(later, tone);
+}
+
+void WavWriter::writeUntil(PitTime moment) {
+    writeSamplesTo(samplesBefore(moment));
+}
+
+bool WavWriter::finish(PitTime end) {
+    const std::int64_t count = std::max(samplesUpTo(end), written_);
+    writeSamplesTo(count);
+    flush();
+    if (ok_) {
+        auto header = wavHeader(static_cast<std::uint32_t>(count));
+        ok_ = spool_ ? writeAll(out_.get(), header.data(), header.size()) && copySpool()
+                     : std::fseek(out_.get(), 0, SEEK_SET) == 0 &&
+                           writeAll(out_.get(), header.data(), header.size());
+    }
+    bool closed = out_ && std::fclose(out_.release()) == 0;
+    return closed && ok_;
+}
+
+bool WavWriter::copySpool() {
+    std::rewind(spool_.get());
+    for (;;) {
+        std::size_t read = std::fread(buffer_.data(), 1, buffer_.size(), spool_.get());
+        if (read == 0) {
+            return std::ferror(spool_.get()) == 0;
+        }
+        if (!writeAll(out_.get(), buffer_.data(), read)) {
+            return false;
+        }
+    }
 }
 
 // The speaker's level at one sample: high for the first half of each period of the tone
 // that sounds then, low for the second half, nothing between tones.
-class SquareWave {
-  public:
-    explicit SquareWave(std::vector<ToneRecord> tones) : tones_(std::move(tones)) {
-        std::stable_sort(
-            tones_.begin(), tones_.end(),
-            [](const ToneRecord& a, const ToneRecord& b) { return a.startsAt < b.startsAt; });
+std::int16_t WavWriter::sample(std::int64_t index) {
+    PitTime at = index * PitUnitsPerSecond / WavSampleRate;
+    while (!tones_.empty() && tones_.front().endsAt() <= at) {
+        tones_.pop_front();
     }
-
-    std::int16_t sample(std::int64_t index) {
-        PitTime at = index * PitUnitsPerSecond / WavSampleRate;
-        while (next_ < tones_.size() && tones_[next_].endsAt() <= at) {
-            ++next_;
-        }
-        if (next_ == tones_.size()) {
-            return 0;
-        }
-        const ToneRecord& tone = tones_[next_];
-        if (at < tone.startsAt || !(tone.hertz > 0)) {
-            return 0;
-        }
-        double seconds = static_cast<double>(index) / WavSampleRate - pitToSeconds(tone.startsAt);
-        double phase = seconds * tone.hertz;
-        return phase - std::floor(phase) < 0.5 ? WavAmplitude
-                                               : static_cast<std::int16_t>(-WavAmplitude);
+    if (tones_.empty()) {
+        return 0;
     }
+    const ToneRecord& tone = tones_.front();
+    if (at < tone.startsAt || !(tone.hertz > 0)) {
+        return 0;
+    }
+    double seconds = static_cast<double>(index) / WavSampleRate - pitToSeconds(tone.startsAt);
+    double phase = seconds * tone.hertz;
+    return phase - std::floor(phase) < 0.5 ? WavAmplitude
+                                           : static_cast<std::int16_t>(-WavAmplitude);
+}
 
-  private:
-    std::vector<ToneRecord> tones_;
-    std::size_t next_ = 0;
-};
+void WavWriter::writeSamplesTo(std::int64_t count) {
+    for (; written_ < count && ok_; ++written_) {
+        auto value = static_cast<std::uint16_t>(sample(written_));
+        put(static_cast<std::uint8_t>(value));
+        put(static_cast<std::uint8_t>(value >> 8));
+    }
+    if (!ok_ || written_ == MaxSamples) {
+        tones_.clear(); // nothing more will be written: keep nothing
+    }
+}
 
-} // namespace
+void WavWriter::put(std::uint8_t byte) {
+    buffer_[used_++] = byte;
+    if (used_ == buffer_.size()) {
+        flush();
+    }
+}
+
+void WavWriter::flush() {
+    if (ok_ && used_ > 0) {
+        ok_ = writeAll(samplesFile(), buffer_.data(), used_);
+    }
+    used_ = 0;
+}
 
 bool writeToneWav(const std::filesystem::path& file, std::vector<ToneRecord> tones, PitTime end) {
-    // A RIFF file holds at most 4 GiB; that is over half a day of sound.
-    constexpr std::int64_t MaxSamples = (0xFFFFFFFFll - 36) / 2;
-    std::int64_t sampleCount = std::clamp<std::int64_t>(
-        (std::max<PitTime>(end, 0) * WavSampleRate + PitUnitsPerSecond / 2) / PitUnitsPerSecond, 0,
-        MaxSamples);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
-    if (!out) {
-        return false;
+    WavWriter writer(file);
+    for (const ToneRecord& tone : tones) {
+        writer.add(tone);
     }
-    auto header = wavHeader(static_cast<std::uint32_t>(sampleCount));
-    bool ok = std::fwrite(header.data(), 1, header.size(), out.get()) == header.size();
-
-    SquareWave wave(std::move(tones));
-    std::array<std::uint8_t, 1 << 16> buffer{};
-    std::size_t used = 0;
-    for (std::int64_t i = 0; i < sampleCount && ok; ++i) {
-        auto value = static_cast<std::uint16_t>(wave.sample(i));
-        buffer[used++] = static_cast<std::uint8_t>(value);
-        buffer[used++] = static_cast<std::uint8_t>(value >> 8);
-        if (used == buffer.size() || i + 1 == sampleCount) {
-            ok = std::fwrite(buffer.data(), 1, used, out.get()) == used;
-            used = 0;
-        }
-    }
-    return std::fclose(out.release()) == 0 && ok;
+    return writer.finish(end);
 }
 
 } // namespace trainer

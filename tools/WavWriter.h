@@ -3,8 +3,12 @@
 #include "device/Pit.h"
 #include "device/ToneRecord.h"
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace trainer {
@@ -12,9 +16,47 @@ namespace trainer {
 inline constexpr int WavSampleRate = 44100;
 inline constexpr std::int16_t WavAmplitude = 8192;
 
-// Writes what the speaker played from program time 0 to `end` as a mono 16-bit WAV file:
-// a square wave for each tone over its start and length, silence elsewhere. False when the
-// file cannot be written.
+// What the speaker played from program time 0 on, as a mono 16-bit WAV file: a square wave
+// for each tone over its start and length, silence elsewhere. It is written while the
+// program runs: the samples before a moment go out once every tone that could sound in them
+// is known, so only the tones still to play are kept, however long the run. The header,
+// which holds the length, is written last.
+class WavWriter {
+  public:
+    explicit WavWriter(const std::filesystem::path& file);
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    // A tone that starts no earlier than any moment already given to writeUntil.
+    void add(const ToneRecord& tone);
+    // Writes every sample before the moment: every tone that starts before it has been added.
+    void writeUntil(PitTime moment);
+    // Writes the samples up to `end` (no earlier than any moment given to writeUntil) and
+    // the header. False when the file could not be opened or written completely.
+    bool finish(PitTime end);
+
+  private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    std::FILE* samplesFile() const { return spool_ ? spool_.get() : out_.get(); }
+    bool copySpool();
+    std::int16_t sample(std::int64_t index);
+    void writeSamplesTo(std::int64_t count);
+    void put(std::uint8_t byte);
+    void flush();
+
+    std::unique_ptr<std::FILE, FileCloser> out_;
+    std::unique_ptr<std::FILE, FileCloser> spool_; // the samples, when out_ cannot be rewound
+    bool ok_ = false;
+    std::deque<ToneRecord> tones_; // by start; those over by the last sample written are gone
+    std::int64_t written_ = 0;     // samples
+    std::array<std::uint8_t, 1 << 16> buffer_{};
+    std::size_t used_ = 0;
+};
+
+// The whole run at once: the tones in any order, the file's length from 0 to `end`.
 bool writeToneWav(const std::filesystem::path& file, std::vector<ToneRecord> tones, PitTime end);
 
 } // namespace trainer

@@ -155,6 +155,32 @@ TEST(ToneTest, WithoutBackgroundATonesWaitsForThePreviousOne) {
     EXPECT_EQ(m.device.pollKey(), "x") << "keys pressed during the wait are kept";
 }
 
+// A program that sends for days must not keep every tone: the log holds the latest ones and
+// counts the rest, and the next tone still queues behind the last one.
+TEST(ToneTest, HoursOfSendingKeepTheLogToItsCapacity) {
+    TestMachine m;
+    m.device.setBackgroundSound();
+    const PitTime hour = 3600 * PitUnitsPerSecond;
+    std::uint64_t sent = 0;
+    for (int hours = 1; hours <= 3; ++hours) {
+        while (m.now() < hours * hour) {
+            m.device.tone(1000, 1);
+            m.device.tone(0, 1);
+            sent += 2;
+            m.platform.advance(2 * PitUnitsPerTick);
+        }
+        const ToneLog& log = m.device.toneLog();
+        EXPECT_EQ(log.size(), ToneLog::Capacity) << hours << " h";
+        EXPECT_EQ(log.total(), sent) << hours << " h";
+        EXPECT_EQ(log.dropped(), sent - ToneLog::Capacity) << hours << " h";
+        EXPECT_EQ(log.back().hertz, 0.0f) << "the latest tone is the last";
+        EXPECT_EQ(log[log.size() - 2].hertz, 1000.0f);
+    }
+    const ToneRecord last = m.device.toneLog().back();
+    m.device.tone(500, 1);
+    EXPECT_EQ(m.device.toneLog().back().startsAt, std::max(m.now(), last.endsAt()));
+}
+
 TEST(HeadlessPlatformTest, SleepsToTheDeadlineOrTheNextKey) {
     HeadlessPlatform p;
     std::vector<PitTime> deadlines;

@@ -105,6 +105,30 @@ TEST(TextPrintTest, PendingCursorReportsTheLastColumn) {
     EXPECT_EQ(m.row(3), "----o" + std::string(35, '-'));
 }
 
+// Writing elsewhere and putting the cursor back, as the pause, the speed figure and the
+// alphabet card do: the next character goes where it would have gone without the detour.
+TEST(TextPrintTest, ARestoredCursorContinuesWhereTheTextWas) {
+    const std::vector<std::tuple<int, std::string, std::string>> cases{
+        // characters on row 3, then what rows 3 and 4 show after "o"
+        {40, std::string(40, '-'), "o"},
+        {39, std::string(39, '-') + "o", ""},
+        {5, "-----o", ""},
+    };
+    for (const auto& [count, row3, row4] : cases) {
+        TestMachine m(cgaProfile);
+        m.device.locate(3, 1);
+        m.device.printText(std::string(count, '-'), false);
+        const TextCursor saved = m.device.saveCursor();
+        m.device.locate(23, 1);
+        m.device.printText("Pausa", false);
+        m.device.restoreCursor(saved);
+        EXPECT_EQ(m.device.cursorPending(), count == 40) << count;
+        m.device.printText("o", false);
+        EXPECT_EQ(m.row(3), row3) << count;
+        EXPECT_EQ(m.row(4), row4) << count;
+    }
+}
+
 TEST(TextPrintTest, LineEndOnTheWindowsLastRowScrollsPixelsAndShadow) {
     TestMachine m;
     m.device.setTextWindow(28, 43);

@@ -150,5 +150,23 @@ TEST(TypedEntryTest, LongLinesWrapAndAreReadWhole) {
     EXPECT_EQ(m.row(42), longLine.substr(240));
 }
 
+// The start of a line that has scrolled out of the window cannot be rubbed out on the
+// screen, only in the entry.
+TEST(TypedEntryTest, BackspaceStopsAtTheWindowsFirstRow) {
+    TestMachine m;
+    m.device.locate(39, 1);
+    m.device.printText("above", false);
+    m.device.setTextWindow(40, 43);
+    m.type(std::string(402, 'a'));
+    for (int i = 0; i < 400; ++i) {
+        m.press('\b');
+    }
+    m.typeLine("c");
+    EXPECT_EQ(m.device.readLine("", false), "aac");
+    EXPECT_EQ(m.row(39), "above");
+    EXPECT_EQ(m.row(40), "c");
+    EXPECT_EQ(m.device.cursorRow(), 41);
+}
+
 } // namespace
 } // namespace trainer

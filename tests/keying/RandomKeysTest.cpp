@@ -63,7 +63,7 @@ void throwRandomKeysAtKeying(Edition edition, bool night, unsigned seed) {
     EXPECT_EQ(s.runProgram(), End::ScriptDone) << s.screen();
     EXPECT_EQ(s.stepsLeft(), 0);
     // Most keys are refused by keying with its three tones: the keys did reach it.
-    EXPECT_GT(s.device.toneLog().size(), 3000u);
+    EXPECT_GT(s.device.toneLog().total(), 3000u);
 }
 
 TEST(RandomKeysTest, KeyingAndReviewSurviveTenThousandKeysAndReachTheMenu) {

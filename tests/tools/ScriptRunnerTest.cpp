@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace trainer {
 namespace {
@@ -300,6 +305,74 @@ TEST(ScriptRunner, WavHoldsTheWholeRunWithTheTones) {
     EXPECT_NE(sample(0.6), 0);
     EXPECT_EQ(sample(1.2), 0);
     std::filesystem::remove(*options.wavFile);
+}
+
+// The bytes the C library's allocator has handed out and not got back.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Where another allocator stands in (a sanitizer's), the C library does not see the heap.
+bool heapIsCounted() {
+    static char* volatile kept = nullptr;
+    const std::size_t before = heapInUse();
+    std::vector<char> block(std::size_t{1} << 20, 1);
+    kept = block.data();
+    return heapInUse() >= before + block.size() && kept != nullptr;
+}
+
+// A runner that lets the program send for hours holds no more memory at the end than after
+// the first hour: it keeps a tone only for a tones report still to come.
+TEST(ScriptRunner, HoursOfSendingKeepItsMemoryFlat) {
+    if (!heapIsCounted()) {
+        GTEST_SKIP() << "the C library does not count this heap";
+    }
+    const PitTime hour = 3600 * PitUnitsPerSecond;
+    std::size_t afterOneHour = 0;
+    std::size_t afterThreeHours = 0;
+    auto program = [&](Trainer& trainer) {
+        for (;;) {
+            trainer.device.tone(1000, 1); // waits for the one before: the script runs on
+            const PitTime now = trainer.device.now();
+            if (afterOneHour == 0 && now >= hour) {
+                afterOneHour = heapInUse();
+            }
+            if (afterThreeHours == 0 && now >= 3 * hour) {
+                afterThreeHours = heapInUse();
+            }
+        }
+    };
+    ScriptResult result = runScript("tones\nwait 14400\n", loOptions(), program);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, "tone at 0.00 start 0.00 hz 1000 ticks 1\n");
+    ASSERT_GT(afterOneHour, 0u);
+    ASSERT_GT(afterThreeHours, 0u);
+    // Keeping every tone of the two hours between would take some 3 MB.
+    EXPECT_LT(static_cast<double>(afterThreeHours) - static_cast<double>(afterOneHour), 256e3);
+}
+
+// Every tone since the last report, however many more than the device's log holds.
+TEST(ScriptRunner, ATonesReportAfterHoursPrintsEveryToneSinceTheLastOne) {
+    auto program = [](Trainer& trainer) {
+        for (;;) {
+            trainer.device.tone(1000, 1);
+        }
+    };
+    ScriptResult result = runScript("wait 1\ntones\nwait 3600\ntones\n", loOptions(), program);
+    EXPECT_EQ(result.exitStatus, 0);
+    std::istringstream lines(result.output);
+    std::string line;
+    std::vector<std::string> tones;
+    while (std::getline(lines, line)) {
+        tones.push_back(line);
+    }
+    // One tick each, from 0 to 3601 s.
+    const auto ticks = static_cast<std::size_t>(3601 * PitUnitsPerSecond / PitUnitsPerTick);
+    ASSERT_GE(tones.size(), ticks);
+    ASSERT_LE(tones.size(), ticks + 2);
+    EXPECT_EQ(tones.front(), "tone at 0.00 start 0.00 hz 1000 ticks 1");
+    EXPECT_EQ(tones.back().substr(0, 11), "tone at 360");
 }
 
 TEST(ScriptRunner, ABadScriptRunsNothingAndGivesStatusTwo) {

@@ -243,4 +243,28 @@ TEST(SignalscriptSession, TheDocumentedExampleRunsAsDescribed) {
     std::filesystem::remove_all(directory);
 }
 
+// The sound's length stands at the start of a WAV file, and a pipe cannot be rewound to it
+// once the sound is known: through a pipe the file comes out the same all the same.
+TEST(SignalscriptSession, TheWavThroughAPipeIsTheWavOfAFile) {
+    const std::string script = "key Space\nuntil Termine trasmissioni within 60\nkey 2\n"
+                               "until pausa\nkey . -\nwait 6\n";
+    auto directory = std::filesystem::path(testing::TempDir()) / "wav-pipe";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    ProcessRun toFile =
+        signalscript("--wav " + (directory / "file.wav").string(), script, directory);
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    std::ofstream(directory / "script.txt", std::ios::binary) << script;
+    const std::string command = "cd " + directory.string() + " && (" + SIGNALSCRIPT_PATH +
+                                " --wav /dev/stdout script.txt; echo $? >status) | cat >pipe.wav";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readAll(directory / "status"), "0\n");
+    const std::string wav = readAll(directory / "file.wav");
+    const std::string piped = readAll(directory / "pipe.wav");
+    EXPECT_EQ(piped.size(), wav.size());
+    EXPECT_TRUE(piped == wav) << "the bytes differ";
+    EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos) << "the keyed signs sound";
+    std::filesystem::remove_all(directory);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,48 @@ TEST(WavWriter, QueuedTonesFollowEachOtherAndATonePastTheEndIsCut) {
     EXPECT_NEAR(risesBetween(0.9, 1.0), 0.1 * 440, 1.5);
     EXPECT_NE(samples.back(), 0);
     std::filesystem::remove(file);
+}
+
+// Written as the run goes, each tone added when it is asked for and the samples before that
+// moment written out, the file is the one written at the end from all the tones.
+TEST(WavWriter, WrittenAsTheRunGoesItIsTheFileOfTheWholeRun) {
+    const PitTime T = PitUnitsPerTick;
+    struct Case {
+        const char* name;
+        std::vector<ToneRecord> tones; // in the order asked for
+        PitTime end;
+    };
+    const std::vector<Case> cases{
+        {"each asked for when the last ends",
+         {{0, 0, 1000, 2}, {2 * T, 2 * T, 1000, 7}, {9 * T, 9 * T, 400, 3}},
+         secondsToPit(1)},
+        {"a queue asked for at once",
+         {{T, T, 1000, 2}, {T, 3 * T, 2000, 2}, {T, 5 * T, 500, 3}, {9 * T, 9 * T, 700, 1}},
+         secondsToPit(1)},
+        {"the last one cut by the end", {{T, secondsToPit(0.9), 440, 100}}, secondsToPit(1)},
+        {"silent and empty tones between",
+         {{0, 0, 0, 3}, {3 * T, 3 * T, 1000, 0}, {3 * T, 3 * T, 1000, 2}},
+         secondsToPit(0.5)},
+        {"after a long silence",
+         {{0, 0, 1000, 1}, {secondsToPit(3.7), secondsToPit(3.7), 1000, 1}},
+         secondsToPit(4)},
+    };
+    const auto dir = std::filesystem::path(testing::TempDir());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeToneWav(dir / "wav-whole.wav", c.tones, c.end)) << c.name;
+        WavWriter writer(dir / "wav-going.wav");
+        for (const ToneRecord& tone : c.tones) {
+            writer.writeUntil(tone.requestedAt);
+            writer.add(tone);
+        }
+        ASSERT_TRUE(writer.finish(c.end)) << c.name;
+        const auto whole = readBytes(dir / "wav-whole.wav");
+        EXPECT_TRUE(readBytes(dir / "wav-going.wav") == whole) << c.name;
+        const auto samples = samplesOf(whole);
+        EXPECT_NE(std::count(samples.begin(), samples.end(), 0), std::ssize(samples)) << c.name;
+    }
+    std::filesystem::remove(dir / "wav-whole.wav");
+    std::filesystem::remove(dir / "wav-going.wav");
 }
 
 TEST(WavWriter, RefusesAFileThatCannotBeWritten) {
