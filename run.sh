@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 edition=${1:-hi}
 case "$edition" in hi | lo) ;; *) echo "usage: ./run.sh [hi|lo]" >&2; exit 2 ;; esac
-source ./tools/packages.sh
+source ./scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target "signal$edition" signalscript
@@ -20,7 +20,7 @@ echo "the title page, the main menu, the scout signalling a phrase, the alphabet
 rm -rf demo
 mkdir demo
 printf 'sos\r\n' >demo/messaggi.1  # the message the demonstration sends
-(cd demo && ../build/signalscript --edition "$edition" --wav demo.wav ../tools/demo.script >demo.txt)
+(cd demo && ../build/signalscript --edition "$edition" --wav demo.wav ../runner/demo.script >demo.txt)
 echo "Written into demo/:"
 for file in demo/*.png; do
     echo "  $file"

@@ -5,11 +5,14 @@
 # bounded pass of every fuzz target over its seed corpus. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
-source ./tools/packages.sh
+source ./scripts/packages.sh
 ensure_packages "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
 checks=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 tests=(-DSIGNAL_TESTS=ON -DSIGNAL_BENCH=ON)
+
+echo "== layers: no include runs back up"
+scripts/check-layers.sh
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checks[@]}" "${tests[@]}" >/dev/null

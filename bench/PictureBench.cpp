@@ -4,7 +4,7 @@
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "picture/ScenePicture.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <benchmark/benchmark.h>
 

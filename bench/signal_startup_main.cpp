@@ -81,7 +81,7 @@ int run(int argc, char** argv) {
     const double windowMs = msSince(start);
     Watched watched(window, profileOf(edition));
     try {
-        runEdition(edition, watched, std::filesystem::temp_directory_path());
+        runEdition(profileOf(edition), watched, std::filesystem::temp_directory_path());
     } catch (const TitleOnScreen&) {
         std::printf("window %.1f ms, title on screen %.1f ms after main\n", windowMs,
                     msSince(start));

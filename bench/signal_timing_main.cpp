@@ -9,11 +9,11 @@
 #include "device/DeviceLayer.h"
 #include "device/sdl/SdlPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "morse/SignalTiming.h"
+#include "trainer/SignalTiming.h"
 #include "picture/ScenePicture.h"
-#include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
-#include "tools/ScriptPlatform.h"
+#include "picture/ScenePalette.h"
+#include "trainer/Trainer.h"
+#include "runner/ScriptPlatform.h"
 
 #include <algorithm>
 #include <cstdio>

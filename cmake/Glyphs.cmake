@@ -8,7 +8,7 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 set(GLYPH_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${GLYPH_DIR}/fonts)
 
-add_executable(fontgen ${CMAKE_CURRENT_SOURCE_DIR}/tools/fontgen/fontgen.cpp)
+add_executable(fontgen ${CMAKE_CURRENT_SOURCE_DIR}/generators/fontgen/fontgen.cpp)
 target_include_directories(fontgen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 set(GLYPH_PSF_FILES "")

@@ -1,4 +1,4 @@
-#include "device/sdl/WindowedEdition.h"
+#include "editions/WindowedEdition.h"
 
 int main() {
     return trainer::runWindowed(trainer::Edition::Hi);

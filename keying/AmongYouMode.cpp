@@ -2,10 +2,10 @@
 
 #include "device/DeviceLayer.h"
 #include "keying/KeyingInput.h"
-#include "shell/FlowJump.h"
-#include "shell/HotKeys.h"
-#include "shell/OneKeyAnswer.h"
-#include "shell/Trainer.h"
+#include "trainer/FlowJump.h"
+#include "trainer/HotKeys.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

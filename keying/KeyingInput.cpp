@@ -3,11 +3,11 @@
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
 #include "keying/MorseDecoder.h"
-#include "morse/SignalTiming.h"
+#include "trainer/SignalTiming.h"
 #include "picture/SignalDisplay.h"
-#include "shell/HotKeys.h"
-#include "shell/OneKeyAnswer.h"
-#include "shell/Trainer.h"
+#include "trainer/HotKeys.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/Trainer.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/ScreenProfile.h"
-#include "shell/TextPiece.h"
+#include "trainer/TextPiece.h"
 
 #include <array>
 #include <span>

@@ -2,8 +2,8 @@
 
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
-#include "shell/OneKeyAnswer.h"
-#include "shell/Trainer.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

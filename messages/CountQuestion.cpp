@@ -1,6 +1,6 @@
 #include "messages/CountQuestion.h"
 
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <cmath>
 

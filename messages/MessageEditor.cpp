@@ -2,9 +2,9 @@
 
 #include "messages/EditorLayout.h"
 #include "messages/MessageStore.h"
-#include "shell/FlowJump.h"
-#include "shell/OneKeyAnswer.h"
-#include "shell/Trainer.h"
+#include "trainer/FlowJump.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/Trainer.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/ScreenProfile.h"
-#include "messages/Message.h"
+#include "trainer/Message.h"
 
 #include <optional>
 #include <string>

@@ -4,10 +4,10 @@
 #include "messages/MessageStore.h"
 #include "morse/MeToYouLayout.h"
 #include "morse/PhraseSender.h"
-#include "shell/FlowJump.h"
-#include "shell/HotKeys.h"
-#include "shell/OneKeyAnswer.h"
-#include "shell/Trainer.h"
+#include "trainer/FlowJump.h"
+#include "trainer/HotKeys.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/Trainer.h"
 
 #include <algorithm>
 

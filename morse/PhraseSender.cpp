@@ -1,10 +1,10 @@
 #include "morse/PhraseSender.h"
 
 #include "morse/SenderLayout.h"
-#include "morse/SignalTiming.h"
+#include "trainer/SignalTiming.h"
 #include "picture/SignalDisplay.h"
-#include "shell/HotKeys.h"
-#include "shell/Trainer.h"
+#include "trainer/HotKeys.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

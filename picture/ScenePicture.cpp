@@ -2,7 +2,7 @@
 
 #include "picture/SceneDrawing.h"
 #include "picture/SceneLayout.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

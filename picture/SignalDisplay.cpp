@@ -1,8 +1,8 @@
 #include "picture/SignalDisplay.h"
 
-#include "morse/SignalTiming.h"
+#include "trainer/SignalTiming.h"
 #include "picture/ScenePicture.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

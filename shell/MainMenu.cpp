@@ -5,10 +5,10 @@
 #include "messages/MessageEditor.h"
 #include "morse/MeToYouMode.h"
 #include "picture/ScenePicture.h"
-#include "shell/HotKeys.h"
+#include "trainer/HotKeys.h"
 #include "shell/OptionsScreen.h"
 #include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <string>
 

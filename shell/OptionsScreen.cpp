@@ -1,9 +1,9 @@
 #include "shell/OptionsScreen.h"
 
 #include "device/DeviceLayer.h"
-#include "shell/FlowJump.h"
+#include "trainer/FlowJump.h"
 #include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <string>
 

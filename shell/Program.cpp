@@ -1,15 +1,15 @@
 #include "shell/Program.h"
 
 #include "device/DeviceLayer.h"
-#include "editions/ScreenProfiles.h"
+#include "picture/ScenePalette.h"
 #include "morse/MeToYouMode.h"
 #include "picture/ScenePicture.h"
 #include "picture/SignalDisplay.h"
-#include "shell/FlowJump.h"
-#include "shell/HotKeys.h"
+#include "trainer/FlowJump.h"
+#include "trainer/HotKeys.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <string>
 
@@ -107,8 +107,9 @@ void Program::run(Trainer& trainer) {
     }
 }
 
-int runEdition(Edition edition, Platform& platform, const std::filesystem::path& directory) {
-    DeviceLayer device(profileOf(edition), platform, directory);
+int runEdition(const ScreenProfile& profile, Platform& platform,
+               const std::filesystem::path& directory) {
+    DeviceLayer device(profile, platform, directory);
     Trainer trainer(device);
     try {
         Program::run(trainer);

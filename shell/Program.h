@@ -12,7 +12,7 @@ struct Trainer;
 // The program: start-up, then the loop that owns the entry points (see FlowJump.h).
 class Program {
 public:
-    // Start-up steps, title page included; returns where the program goes on.
+    // Start-up steps, title page included.
     static void startUp(Trainer& trainer);
     // Runs start-up and then the entry points until the program ends (ProgramEnded).
     static void run(Trainer& trainer);
@@ -20,6 +20,7 @@ public:
 
 // Builds the device and the trainer of an edition on a platform and runs it to its end.
 // Returns the process exit status (0 when the program ended through entry 5 or a closed window).
-int runEdition(Edition edition, Platform& platform, const std::filesystem::path& directory);
+int runEdition(const ScreenProfile& profile, Platform& platform,
+               const std::filesystem::path& directory);
 
 } // namespace trainer

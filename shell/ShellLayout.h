@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/ScreenProfile.h"
-#include "shell/TextPiece.h"
+#include "trainer/TextPiece.h"
 
 #include <array>
 #include <cstdint>
@@ -9,10 +9,6 @@
 #include <string_view>
 
 namespace trainer {
-
-// Attribute 0 to 15 -> EGA colour code, loaded at start-up where the edition has a palette.
-inline constexpr std::array<std::uint8_t, 16> EgaPalette{0,  1,  4, 11, 22, 40, 32, 33,
-                                                         60, 63, 2, 3,  5,  6,  7,  8};
 
 // One row of the title page: the Morse codes of some words, each letter's code followed by
 // "/" and each word's last code by "//" (by a single "/" when singleSlashAtEnd).
@@ -35,25 +31,11 @@ struct OptionQuestion {
     std::string_view acceptedKeys;
 };
 
-struct CardLayout {
-    int codeColumns; // a cell is the character, a blank and this many columns of code
-    std::span<const int> lineEndAfter;
-    int pageBreakAfter; // 0: one page
-    std::string_view pagePrompt;
-    std::string_view closePrompt;
-    int characterColour;
-    int codeColour;
-};
-
 struct ShellLayout {
     int titleRow;
     std::span<const TitleLine> title;
     std::span<const TextPiece> menu;
     std::span<const OptionQuestion> options;
-    CardLayout card;
-    // Transmissions may have changed the text window and switched F1 off (night signals), so
-    // their end sets both back.
-    bool endRestoresWindowAndF1;
 };
 
 namespace ega {
@@ -89,8 +71,6 @@ inline constexpr auto Options = std::to_array<OptionQuestion>({
     {SettingField::DayNight, "", "Trasmissione diurna o notturna? (Ora \x8a ", 1, "dDnN"},
 });
 
-inline constexpr auto CardLineEnds = std::to_array<int>({7, 14, 21, 26, 31, 36});
-
 } // namespace ega
 
 namespace cga {
@@ -118,8 +98,6 @@ inline constexpr auto Options = std::to_array<OptionQuestion>({
     {SettingField::Speed, "", "Velocita': da 1 a 9? (Ora e' ", 1, "123456789"},
 });
 
-inline constexpr auto CardLineEnds = std::to_array<int>({5, 10, 15, 25, 26, 31, 36});
-
 } // namespace cga
 
 inline constexpr ShellLayout EgaShell{
@@ -127,8 +105,6 @@ inline constexpr ShellLayout EgaShell{
     ega::Title,
     ega::Menu,
     ega::Options,
-    {9, ega::CardLineEnds, 0, "", "Batti un tasto per continuare...", 2, 3},
-    true,
 };
 
 inline constexpr ShellLayout CgaShell{
@@ -136,9 +112,6 @@ inline constexpr ShellLayout CgaShell{
     cga::Title,
     cga::Menu,
     cga::Options,
-    {6, cga::CardLineEnds, 20, "Batti un tasto per vedere il resto...",
-     "Batti un tasto per continuare...", 2, 3},
-    false,
 };
 
 inline const ShellLayout& shellLayout(Edition edition) {

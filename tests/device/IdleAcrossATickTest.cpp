@@ -3,8 +3,8 @@
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "morse/SignalTiming.h"
-#include "shell/Trainer.h"
+#include "trainer/SignalTiming.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "messages/MessageFiles.h"
 #include "messages/ScriptOutput.h"
 #include "tools/PngReader.h"
-#include "tools/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The script parser: any text parses into commands or line errors, never a crash, and a
 // script with errors runs nothing.
-#include "tools/ScriptParser.h"
+#include "runner/ScriptParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "shell/FlowSession.h"
 
 #include "keying/KeyingInput.h"
-#include "shell/HotKeys.h"
+#include "trainer/HotKeys.h"
 
 #include <gtest/gtest.h>
 

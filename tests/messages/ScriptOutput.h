@@ -2,7 +2,7 @@
 
 #include "device/ScreenProfile.h"
 #include "editions/ScreenProfiles.h"
-#include "tools/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include <sstream>
 #include <string>

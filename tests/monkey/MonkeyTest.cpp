@@ -6,7 +6,7 @@
 #include "device/ScanCodes.h"
 #include "editions/ScreenProfiles.h"
 #include "shell/Program.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 

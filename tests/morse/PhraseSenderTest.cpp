@@ -3,9 +3,9 @@
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "messages/MessageFiles.h"
-#include "morse/SignalTiming.h"
-#include "shell/HotKeys.h"
-#include "shell/Trainer.h"
+#include "trainer/SignalTiming.h"
+#include "trainer/HotKeys.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "morse/SignalTiming.h"
-#include "shell/Trainer.h"
+#include "trainer/SignalTiming.h"
+#include "trainer/Trainer.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>

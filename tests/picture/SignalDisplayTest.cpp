@@ -1,7 +1,7 @@
 // Signals through the whole device: the picture on the framebuffer, the tones and the clock.
 #include "picture/SignalDisplay.h"
 #include "picture/ScenePicture.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // whole.
 #include "messages/MessageFiles.h"
 #include "messages/ScriptOutput.h"
-#include "tools/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include <gtest/gtest.h>
 

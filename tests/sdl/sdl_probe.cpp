@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         if (programDir.empty()) {
             return runPattern(platform, profileOf(edition), dumpFile, tones, pictures);
         }
-        int status = runEdition(edition, platform, programDir);
+        int status = runEdition(profileOf(edition), platform, programDir);
         printMeasurements(platform.measurements());
         return status;
     } catch (const NoDisplay& failure) {

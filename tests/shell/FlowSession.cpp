@@ -1,7 +1,7 @@
 #include "shell/FlowSession.h"
 
 #include "editions/ScreenProfiles.h"
-#include "shell/HotKeys.h"
+#include "trainer/HotKeys.h"
 #include "shell/Program.h"
 
 #include <gtest/gtest.h>

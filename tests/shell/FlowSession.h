@@ -6,7 +6,7 @@
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
 #include "device/KeyEvent.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <deque>
 #include <filesystem>

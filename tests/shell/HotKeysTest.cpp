@@ -1,7 +1,7 @@
 #include "shell/FlowSession.h"
 
-#include "shell/FlowJump.h"
-#include "shell/HotKeys.h"
+#include "trainer/FlowJump.h"
+#include "trainer/HotKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/ScriptParser.h"
+#include "runner/ScriptParser.h"
 #include "device/ScanCodes.h"
 
 #include <gtest/gtest.h>

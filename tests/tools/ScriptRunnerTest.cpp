@@ -1,7 +1,7 @@
-#include "tools/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include "device/DeviceLayer.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 #include "tools/PngReader.h"
 
 #include <gtest/gtest.h>

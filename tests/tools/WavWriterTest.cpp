@@ -1,4 +1,4 @@
-#include "tools/WavWriter.h"
+#include "runner/WavWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "shell/TextPiece.h"
+#include "trainer/TextPiece.h"
 
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

@@ -1,11 +1,11 @@
-#include "tools/FlagIcon.h"
+#include "generators/FlagIcon.h"
 
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "picture/ScenePicture.h"
-#include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
+#include "picture/ScenePalette.h"
+#include "trainer/Trainer.h"
 
 #include <algorithm>
 #include <filesystem>

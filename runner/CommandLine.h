@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "tools/ScriptPlatform.h"
+#include "runner/ScriptPlatform.h"
 
 #include <algorithm>
 #include <thread>

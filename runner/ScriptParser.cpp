@@ -1,4 +1,4 @@
-#include "tools/ScriptParser.h"
+#include "runner/ScriptParser.h"
 
 #include "device/CodePage437.h"
 #include "device/ScanCodes.h"

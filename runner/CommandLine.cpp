@@ -1,4 +1,4 @@
-#include "tools/CommandLine.h"
+#include "runner/CommandLine.h"
 
 namespace trainer {
 

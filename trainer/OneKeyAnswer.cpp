@@ -1,4 +1,4 @@
-#include "shell/OneKeyAnswer.h"
+#include "trainer/OneKeyAnswer.h"
 
 #include "device/DeviceLayer.h"
 

@@ -1,8 +1,8 @@
-#include "tools/ScriptReports.h"
+#include "runner/ScriptReports.h"
 
 #include "device/CodePage437.h"
 #include "device/DeviceLayer.h"
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/ScriptParser.h"
-#include "tools/ScriptPlatform.h"
+#include "runner/ScriptParser.h"
+#include "runner/ScriptPlatform.h"
 
 #include <cstddef>
 #include <filesystem>

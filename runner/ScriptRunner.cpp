@@ -1,14 +1,14 @@
-#include "tools/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include "device/DeviceLayer.h"
 #include "editions/ScreenProfiles.h"
 #include "shell/Program.h"
-#include "shell/Trainer.h"
-#include "tools/ScriptParser.h"
-#include "tools/ScriptPlatform.h"
-#include "tools/ScriptReports.h"
-#include "tools/ScriptSession.h"
-#include "tools/WavWriter.h"
+#include "trainer/Trainer.h"
+#include "runner/ScriptParser.h"
+#include "runner/ScriptPlatform.h"
+#include "runner/ScriptReports.h"
+#include "runner/ScriptSession.h"
+#include "runner/WavWriter.h"
 
 #include <optional>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "tools/PngWriter.h"
+#include "runner/PngWriter.h"
 
 #include <png.h>
 

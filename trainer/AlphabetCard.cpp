@@ -1,9 +1,9 @@
-#include "shell/AlphabetCard.h"
+#include "trainer/AlphabetCard.h"
 
 #include "device/DeviceLayer.h"
-#include "shell/OneKeyAnswer.h"
-#include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/HotKeyLayout.h"
+#include "trainer/Trainer.h"
 
 #include <algorithm>
 #include <string>
@@ -28,7 +28,7 @@ void printEntry(Trainer& trainer, const CardLayout& card, int index) {
 void AlphabetCard::show(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     const ScreenProfile& profile = trainer.profile;
-    const CardLayout& card = shellLayout(profile.edition).card;
+    const CardLayout& card = hotKeyLayout(profile.edition).card;
     const TextCursor cursor = device.saveCursor();
 
     device.setTextWindow(profile.cardTop, profile.cardBottom);

@@ -1,4 +1,4 @@
-#include "device/sdl/WindowedEdition.h"
+#include "editions/WindowedEdition.h"
 
 #include "device/sdl/NoDisplay.h"
 #include "device/sdl/SdlPlatform.h"
@@ -22,7 +22,7 @@ int runWindowed(Edition edition) {
         return 1;
     }
     try {
-        return runEdition(edition, *platform, std::filesystem::current_path());
+        return runEdition(profile, *platform, std::filesystem::current_path());
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", profile.programName, failure.what());
         return 1;

@@ -1,6 +1,6 @@
-#include "morse/SignalTiming.h"
+#include "trainer/SignalTiming.h"
 
-#include "shell/Trainer.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 

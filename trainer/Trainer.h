@@ -3,9 +3,9 @@
 #include "device/DeviceLayer.h"
 #include "device/Geometry.h"
 #include "device/ScreenProfile.h"
-#include "messages/Message.h"
-#include "morse/MorseTable.h"
-#include "shell/TrainerSettings.h"
+#include "trainer/Message.h"
+#include "trainer/MorseTable.h"
+#include "trainer/TrainerSettings.h"
 
 #include <string>
 

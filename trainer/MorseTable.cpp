@@ -1,4 +1,4 @@
-#include "morse/MorseTable.h"
+#include "trainer/MorseTable.h"
 
 namespace trainer {
 

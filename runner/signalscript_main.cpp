@@ -1,5 +1,5 @@
-#include "tools/CommandLine.h"
-#include "tools/ScriptRunner.h"
+#include "runner/CommandLine.h"
+#include "runner/ScriptRunner.h"
 
 #include <cstdio>
 #include <exception>

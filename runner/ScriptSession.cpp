@@ -1,9 +1,9 @@
-#include "tools/ScriptSession.h"
+#include "runner/ScriptSession.h"
 
 #include "device/CodePage437.h"
-#include "shell/Trainer.h"
-#include "tools/PngWriter.h"
-#include "tools/ScriptReports.h"
+#include "trainer/Trainer.h"
+#include "runner/PngWriter.h"
+#include "runner/ScriptReports.h"
 
 namespace trainer {
 

@@ -2,8 +2,8 @@
 // as a square PNG icon in the edition's own colours, background 0 transparent.
 //
 //   flagicon hi|lo SIZE FILE
-#include "tools/FlagIcon.h"
-#include "tools/PngWriter.h"
+#include "generators/FlagIcon.h"
+#include "runner/PngWriter.h"
 
 #include <cstdio>
 #include <cstdlib>

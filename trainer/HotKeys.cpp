@@ -1,10 +1,10 @@
-#include "shell/HotKeys.h"
+#include "trainer/HotKeys.h"
 
 #include "device/DeviceLayer.h"
-#include "shell/AlphabetCard.h"
-#include "shell/FlowJump.h"
-#include "shell/ShellLayout.h"
-#include "shell/Trainer.h"
+#include "trainer/AlphabetCard.h"
+#include "trainer/FlowJump.h"
+#include "trainer/HotKeyLayout.h"
+#include "trainer/Trainer.h"
 
 #include <array>
 
@@ -99,7 +99,7 @@ void HotKeys::showSpeed(Trainer& trainer) {
 void HotKeys::endTransmission(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     disableTransmissionKeys(trainer);
-    if (shellLayout(trainer.profile.edition).endRestoresWindowAndF1) {
+    if (hotKeyLayout(trainer.profile.edition).endRestoresWindowAndF1) {
         device.setTextWindow(trainer.profile.windowTop, trainer.profile.windowBottom);
         device.enableHotKey(F1);
     }
