@@ -9,7 +9,7 @@ namespace trainer {
 
 struct Trainer;
 
-// The program: start-up, then the loop that owns the entry points (see FlowJump.h).
+// The program: start-up, then the loop that owns the entry points (docs/design.md).
 class Program {
 public:
     // Start-up steps, title page included.
