@@ -36,62 +36,62 @@ namespace ega {
 
 inline constexpr auto KeyingDayStatus = std::to_array<TextPiece>({
     piece::moveTo(34),
-    piece::text("Velocita':", 3),
-    piece::speed(13),
-    piece::text("(da", 3),
-    piece::text(" 1 ", 2),
-    piece::text("a ", 3),
-    piece::text("9 ", 2),
-    piece::text("per variare)", 3),
+    piece::text("Velocita':", TextColour::Text),
+    piece::speed(TextColour::Name),
+    piece::text("(da", TextColour::Text),
+    piece::text(" 1 ", TextColour::Value),
+    piece::text("a ", TextColour::Text),
+    piece::text("9 ", TextColour::Value),
+    piece::text("per variare)", TextColour::Text),
     piece::moveTo(28),
 });
 
 inline constexpr auto KeyingDayScout = std::to_array<TextPiece>({
-    piece::text("Scout numero", 3),
-    piece::scout(2, true),
-    piece::colour(3),
+    piece::text("Scout numero", TextColour::Text),
+    piece::scout(TextColour::Value, true),
+    piece::colour(TextColour::Text),
 });
 
 inline constexpr auto KeyingLegend = std::to_array<TextPiece>({
-    piece::text("Batti '", 3),
-    piece::text(".", 2),
-    piece::text("' oppure '", 3),
-    piece::text("-", 2),
-    piece::text("' ('", 3),
-    piece::text("Return", 2),
-    piece::text("'  termina, '", 3),
-    piece::text("Esc", 2),
-    piece::text("' ricomincia, '", 3),
-    piece::text("p", 2),
-    piece::line("' pausa)", 3),
+    piece::text("Batti '", TextColour::Text),
+    piece::text(".", TextColour::Value),
+    piece::text("' oppure '", TextColour::Text),
+    piece::text("-", TextColour::Value),
+    piece::text("' ('", TextColour::Text),
+    piece::text("Return", TextColour::Value),
+    piece::text("'  termina, '", TextColour::Text),
+    piece::text("Esc", TextColour::Value),
+    piece::text("' ricomincia, '", TextColour::Text),
+    piece::text("p", TextColour::Value),
+    piece::line("' pausa)", TextColour::Text),
 });
 
 inline constexpr auto KeyingNightScout = std::to_array<TextPiece>({
     piece::moveTo(32),
-    piece::text("Scout #", 3),
-    piece::scout(2, true),
-    piece::colour(3),
+    piece::text("Scout #", TextColour::Text),
+    piece::scout(TextColour::Value, true),
+    piece::colour(TextColour::Text),
 });
 
 inline constexpr auto KeyingNightStatus = std::to_array<TextPiece>({
     piece::moveTo(34),
-    piece::text("Velocita':", 3),
-    piece::speed(13, true),
-    piece::text("(da", 3),
-    piece::text(" 1 ", 2),
-    piece::text("a ", 3),
-    piece::line("9 ", 2),
-    piece::line("per variare); ", 3),
+    piece::text("Velocita':", TextColour::Text),
+    piece::speed(TextColour::Name, true),
+    piece::text("(da", TextColour::Text),
+    piece::text(" 1 ", TextColour::Value),
+    piece::text("a ", TextColour::Text),
+    piece::line("9 ", TextColour::Value),
+    piece::line("per variare); ", TextColour::Text),
     piece::line(""),
     piece::moveTo(40),
-    piece::text("p", 2),
-    piece::text(" pausa", 3),
+    piece::text("p", TextColour::Value),
+    piece::text(" pausa", TextColour::Text),
     piece::moveTo(28),
 });
 
 inline constexpr auto ReviewClosing = std::to_array<TextPiece>({
     piece::moveTo(34),
-    piece::text("Batti un tasto per continuare...", 3),
+    piece::text("Batti un tasto per continuare...", TextColour::Text),
 });
 
 } // namespace ega
@@ -101,14 +101,14 @@ namespace cga {
 inline constexpr auto KeyingDayStatus = std::to_array<TextPiece>({
     piece::moveTo(20),
     piece::text("Velocita':"),
-    piece::speed(TextPiece::KeepColour),
+    piece::speed(TextColour::Keep),
     piece::text("(da 1 a 9 per variare); "),
     piece::moveTo(16),
 });
 
 inline constexpr auto KeyingDayScout = std::to_array<TextPiece>({
     piece::text("Scout numero"),
-    piece::scout(TextPiece::KeepColour, true),
+    piece::scout(TextColour::Keep, true),
 });
 
 // The first row is exactly 40 characters: the second follows on the very next row.

@@ -35,7 +35,7 @@ void review(Trainer& trainer, const ReviewLayout& layout, const std::string& key
         device.printSpaces(layout.blanksBeforeDecoding);
         device.locate(row, 1);
     }
-    trainer.colour(2);
+    trainer.colour(TextColour::Value);
     std::string currentCode;
     for (char sign : keyedCode) {
         if (sign != '/') {
@@ -70,9 +70,9 @@ void MorseDecoder::decodeCharacter(Trainer& trainer, std::string& currentCode) {
         trainer.device.printText(std::string(1, trainer.morseTable.characterAt(index)), false);
         return;
     }
-    trainer.colour(2);
+    trainer.colour(TextColour::Value);
     trainer.device.printText(currentCode, false);
-    trainer.colour(3);
+    trainer.colour(TextColour::Text);
     currentCode.clear();
 }
 

@@ -10,12 +10,12 @@ float askWithCount(Trainer& trainer, const CountQuestion& question, int count,
                    bool keepLeadColour) {
     DeviceLayer& device = trainer.device;
     if (!keepLeadColour) {
-        trainer.colour(3);
+        trainer.colour(TextColour::Text);
     }
     device.printText(question.beforeCount, false);
-    trainer.colour(2);
+    trainer.colour(TextColour::Value);
     device.printNumber(static_cast<float>(count), false);
-    trainer.colour(3);
+    trainer.colour(TextColour::Text);
     device.printText(question.afterCount, question.lineEndAfterCount);
     if (*question.question != '\0') {
         device.printText(question.question, false);

@@ -29,9 +29,9 @@ struct Session {
 void printMenu(Session& s) {
     for (std::size_t i = 0; i < EditorMenuNames.size(); ++i) {
         s.device.printText(s.layout.menuNumbers[i], false);
-        s.trainer.colour(13);
+        s.trainer.colour(TextColour::Name);
         s.device.printText(EditorMenuNames[i], true);
-        s.trainer.colour(3);
+        s.trainer.colour(TextColour::Text);
     }
 }
 
@@ -46,20 +46,20 @@ char waitForMenuChoice(DeviceLayer& device) {
 }
 
 void printNumberedPhrase(Session& s, std::size_t index, const std::string& phrase) {
-    s.trainer.colour(2);
+    s.trainer.colour(TextColour::Value);
     s.device.printNumber(static_cast<float>(index), false);
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     s.device.printText(phrase, true);
 }
 
 // Every phrase is listed, also of a message made elsewhere with more than ten.
 void showNumberedMessage(Session& s, int number, const Message& message) {
     s.device.clearTextWindow();
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     s.device.printText(MessageHeading, false);
-    s.trainer.colour(2);
+    s.trainer.colour(TextColour::Value);
     s.device.printNumber(static_cast<float>(number), true);
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     for (std::size_t i = 0; i < message.phrases.size(); ++i) {
         printNumberedPhrase(s, i + 1, message.phrases[i]);
     }
@@ -91,20 +91,20 @@ Choice askExistingMessage(Session& s, const CountQuestion& question, int& number
 // shown, and waits for a key before the message menu comes back.
 void reportFailure(Session& s, const char* text) {
     s.device.clearTextWindow();
-    s.trainer.colour(9);
+    s.trainer.colour(TextColour::Error);
     s.device.printText(text, true);
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
     waitForAnyKey(s.device);
 }
 
 void reportFailure(Session& s, const NumberedLine& line, int number) {
     s.device.clearTextWindow();
-    s.trainer.colour(9);
+    s.trainer.colour(TextColour::Error);
     s.device.printText(line.beforeNumber, false);
     s.device.printNumber(static_cast<float>(number), false);
     s.device.printText(line.afterNumber, true);
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
     waitForAnyKey(s.device);
 }
@@ -118,9 +118,9 @@ void addMessage(Session& s) {
     s.device.printText(AddInstructions, true);
     Message message;
     for (int i = 1; i <= MaxPhrases; ++i) {
-        s.trainer.colour(2);
+        s.trainer.colour(TextColour::Value);
         s.device.printNumber(static_cast<float>(i), false);
-        s.trainer.colour(3);
+        s.trainer.colour(TextColour::Text);
         std::string phrase = s.device.readLine("", false);
         if (phrase.empty()) {
             break;
@@ -152,9 +152,9 @@ void modifyMessage(Session& s) {
             continue;
         }
         if (phrase > 0) {
-            s.trainer.colour(2);
+            s.trainer.colour(TextColour::Value);
             s.device.printText(message.phrases[phrase - 1], true);
-            s.trainer.colour(3);
+            s.trainer.colour(TextColour::Text);
             s.device.printText(NewPhraseText, true);
             message.phrases[phrase - 1] = s.device.readLine("", true);
         }
@@ -208,21 +208,21 @@ bool removeMessage(Session& s, int number, const Message& deleted, const Message
 
 void reportDeletion(Session& s, int number) {
     s.device.clearTextWindow();
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     s.device.printText(DeletedText, false);
-    s.trainer.colour(2);
+    s.trainer.colour(TextColour::Value);
     s.device.printNumber(static_cast<float>(number), false);
-    s.trainer.colour(3);
+    s.trainer.colour(TextColour::Text);
     s.device.printText(DeletedTail, true);
     if (number < s.count) {
         s.device.printText(MovedText, false);
-        s.trainer.colour(2);
+        s.trainer.colour(TextColour::Value);
         s.device.printNumber(static_cast<float>(s.count), false);
-        s.trainer.colour(3);
+        s.trainer.colour(TextColour::Text);
         s.device.printText(MovedMiddle, false);
-        s.trainer.colour(2);
+        s.trainer.colour(TextColour::Value);
         s.device.printNumber(static_cast<float>(number), true);
-        s.trainer.colour(3);
+        s.trainer.colour(TextColour::Text);
     }
     promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
     waitForAnyKey(s.device);
@@ -263,7 +263,7 @@ void deleteMessage(Session& s) {
 void MessageEditor::run(Trainer& trainer) {
     for (;;) {
         trainer.device.clearTextWindow();
-        trainer.colour(3);
+        trainer.colour(TextColour::Text);
         Session session(trainer);
         printMenu(session);
         switch (waitForMenuChoice(trainer.device)) {

@@ -1,9 +1,9 @@
 #include "morse/PhraseSender.h"
 
 #include "morse/SenderLayout.h"
-#include "trainer/SignalTiming.h"
 #include "picture/SignalDisplay.h"
 #include "trainer/HotKeys.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 
 namespace trainer {
@@ -26,19 +26,9 @@ CharacterClass classOf(unsigned char c) {
     return CharacterClass::Other;
 }
 
-void printStatus(Trainer& trainer, std::span<const StatusPiece> pieces) {
-    DeviceLayer& device = trainer.device;
-    device.locate(trainer.profile.statusRow, 1);
-    for (const StatusPiece& piece : pieces) {
-        if (piece.colour != KeepColour) {
-            trainer.colour(piece.colour);
-        }
-        if (piece.text == nullptr) {
-            device.printNumber(trainer.settings.speed, piece.lineEnd);
-        } else {
-            device.printText(piece.text, piece.lineEnd);
-        }
-    }
+void printStatus(Trainer& trainer, std::span<const TextPiece> pieces) {
+    trainer.device.locate(trainer.profile.statusRow, 1);
+    printPieces(trainer, pieces);
 }
 
 // By night the lamp covers the whole picture: the text may use the whole screen, the card

@@ -17,7 +17,7 @@ namespace trainer {
 void MainMenu::show(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     device.clearTextWindow();
-    trainer.colour(3);
+    trainer.colour(TextColour::Text);
     device.enableHotKey(HotKeys::F1);
     printPieces(trainer, shellLayout(trainer.profile.edition).menu);
 

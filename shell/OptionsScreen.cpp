@@ -52,14 +52,14 @@ void store(TrainerSettings& settings, SettingField field, char key) {
 void ask(Trainer& trainer, const OptionQuestion& question) {
     DeviceLayer& device = trainer.device;
     for (;;) {
-        trainer.colour(3);
+        trainer.colour(TextColour::Text);
         if (!question.firstLine.empty()) {
             device.printText(question.firstLine, true);
         }
         device.printText(question.prompt, false);
-        trainer.colour(2);
+        trainer.colour(TextColour::Value);
         printValue(trainer, question.field);
-        trainer.colour(3);
+        trainer.colour(TextColour::Text);
         device.printText(")", false);
         const char key = device.readKey();
         for (int i = 0; i < question.lineEndsAfterKey; ++i) {
@@ -79,7 +79,7 @@ void ask(Trainer& trainer, const OptionQuestion& question) {
 
 void OptionsScreen::run(Trainer& trainer) {
     trainer.device.clearTextWindow();
-    trainer.colour(3);
+    trainer.colour(TextColour::Text);
     for (const OptionQuestion& question : shellLayout(trainer.profile.edition).options) {
         ask(trainer, question);
     }

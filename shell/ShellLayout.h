@@ -14,7 +14,7 @@ namespace trainer {
 // "/" and each word's last code by "//" (by a single "/" when singleSlashAtEnd).
 struct TitleLine {
     std::string_view words;
-    int colour;
+    TextColour colour;
     bool singleSlashAtEnd;
     bool lineEnd;
 };
@@ -41,26 +41,26 @@ struct ShellLayout {
 namespace ega {
 
 inline constexpr auto Title = std::to_array<TitleLine>({
-    {"batti un tasto", 10, false, true},
-    {"", 3, false, true},
-    {"per cominciare", 3, true, false},
+    {"batti un tasto", TextColour::Title, false, true},
+    {"", TextColour::Text, false, true},
+    {"per cominciare", TextColour::Text, true, false},
 });
 
 inline constexpr auto Menu = std::to_array<TextPiece>({
-    piece::text("1. ", 3),
-    piece::line("Trasmissione tra me e voi", 13),
-    piece::text("2. ", 3),
-    piece::line("Trasmissione tra di voi", 13),
-    piece::text("3. ", 3),
-    piece::line("Scelta opzioni varie", 13),
-    piece::text("4. ", 3),
-    piece::line("Modifica messaggi", 13),
-    piece::text("5. ", 3),
-    piece::line("Termine trasmissioni", 13),
-    piece::line("", 3),
-    piece::text("F1 ", 3),
-    piece::line("In ogni momento per vedere l'alfabeto", 13),
-    piece::colour(3),
+    piece::text("1. ", TextColour::Text),
+    piece::line("Trasmissione tra me e voi", TextColour::Name),
+    piece::text("2. ", TextColour::Text),
+    piece::line("Trasmissione tra di voi", TextColour::Name),
+    piece::text("3. ", TextColour::Text),
+    piece::line("Scelta opzioni varie", TextColour::Name),
+    piece::text("4. ", TextColour::Text),
+    piece::line("Modifica messaggi", TextColour::Name),
+    piece::text("5. ", TextColour::Text),
+    piece::line("Termine trasmissioni", TextColour::Name),
+    piece::line("", TextColour::Text),
+    piece::text("F1 ", TextColour::Text),
+    piece::line("In ogni momento per vedere l'alfabeto", TextColour::Name),
+    piece::colour(TextColour::Text),
 });
 
 inline constexpr auto Options = std::to_array<OptionQuestion>({
@@ -76,9 +76,9 @@ inline constexpr auto Options = std::to_array<OptionQuestion>({
 namespace cga {
 
 inline constexpr auto Title = std::to_array<TitleLine>({
-    {"batti un tasto", 3, false, true},
-    {"per", 3, false, true},
-    {"cominciare", 3, true, false},
+    {"batti un tasto", TextColour::Text, false, true},
+    {"per", TextColour::Text, false, true},
+    {"cominciare", TextColour::Text, true, false},
 });
 
 inline constexpr auto Menu = std::to_array<TextPiece>({

@@ -1,8 +1,8 @@
 #include "trainer/AlphabetCard.h"
 
 #include "device/DeviceLayer.h"
-#include "trainer/OneKeyAnswer.h"
 #include "trainer/HotKeyLayout.h"
+#include "trainer/OneKeyAnswer.h"
 #include "trainer/Trainer.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void AlphabetCard::show(Trainer& trainer) {
     device.clearTextWindow();
     device.setTextWindow(profile.windowTop, profile.windowBottom);
     device.restoreCursor(cursor);
-    trainer.colour(3);
+    trainer.colour(TextColour::Text);
 }
 
 } // namespace trainer

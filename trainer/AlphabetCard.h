@@ -5,7 +5,7 @@ namespace trainer {
 struct Trainer;
 
 class AlphabetCard {
-public:
+  public:
     static void show(Trainer& trainer);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ScreenProfile.h"
+#include "trainer/TextColour.h"
 
 #include <array>
 #include <span>
@@ -15,8 +16,8 @@ struct CardLayout {
     int pageBreakAfter; // 0: one page
     std::string_view pagePrompt;
     std::string_view closePrompt;
-    int characterColour;
-    int codeColour;
+    TextColour characterColour;
+    TextColour codeColour;
 };
 
 struct HotKeyLayout {
@@ -35,13 +36,14 @@ inline constexpr auto CardLineEnds = std::to_array<int>({5, 10, 15, 25, 26, 31, 
 } // namespace cga
 
 inline constexpr HotKeyLayout EgaHotKeys{
-    {9, ega::CardLineEnds, 0, "", "Batti un tasto per continuare...", 2, 3},
+    {9, ega::CardLineEnds, 0, "", "Batti un tasto per continuare...", TextColour::Value,
+     TextColour::Text},
     true,
 };
 
 inline constexpr HotKeyLayout CgaHotKeys{
     {6, cga::CardLineEnds, 20, "Batti un tasto per vedere il resto...",
-     "Batti un tasto per continuare...", 2, 3},
+     "Batti un tasto per continuare...", TextColour::Value, TextColour::Text},
     false,
 };
 

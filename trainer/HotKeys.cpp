@@ -90,9 +90,9 @@ void HotKeys::showSpeed(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     const TextCursor cursor = device.saveCursor();
     device.locate(trainer.profile.statusRow, 11);
-    trainer.colour(13);
+    trainer.colour(TextColour::Name);
     device.printNumber(trainer.settings.speed, false);
-    trainer.colour(3);
+    trainer.colour(TextColour::Text);
     device.restoreCursor(cursor);
 }
 

@@ -24,9 +24,13 @@ void MorseTable::load() {
     }
 }
 
-const std::string& MorseTable::codeAt(int index) const { return code_.at(index); }
+const std::string& MorseTable::codeAt(int index) const {
+    return code_.at(index);
+}
 
-char MorseTable::characterAt(int index) const { return character_.at(index); }
+char MorseTable::characterAt(int index) const {
+    return character_.at(index);
+}
 
 int MorseTable::indexOfCharacter(char character) const {
     for (int i = 1; i <= Size; ++i) {

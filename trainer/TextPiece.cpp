@@ -7,9 +7,7 @@ namespace trainer {
 void printPieces(Trainer& trainer, std::span<const TextPiece> pieces) {
     DeviceLayer& device = trainer.device;
     for (const TextPiece& piece : pieces) {
-        if (piece.colour != TextPiece::KeepColour) {
-            trainer.colour(piece.colour);
-        }
+        trainer.colour(piece.colour);
         switch (piece.kind) {
         case TextPiece::Kind::Text:
             device.printText(piece.text, piece.lineEnd);

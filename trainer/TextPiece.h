@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trainer/TextColour.h"
+
 #include <span>
 #include <string_view>
 
@@ -12,36 +14,35 @@ struct Trainer;
 // edition's table and knows nothing of rows, texts or colours.
 struct TextPiece {
     enum class Kind { Text, Speed, Scout, MoveTo, Colour };
-    static constexpr int KeepColour = -1;
-
     Kind kind = Kind::Text;
     std::string_view text;
-    int colour = KeepColour; // set before printing (only where the edition has text colours)
+    TextColour colour = TextColour::Keep; // set before printing
+
     bool lineEnd = false;
     int row = 0; // for MoveTo: the row, column 1
 };
 
-// Builders for the layout tables: piece::text("Velocita':", 3), piece::speed(13), ...
+// Builders for the layout tables: piece::text("Velocita':", TextColour::Text), ...
 namespace piece {
 
-constexpr TextPiece text(std::string_view text, int colour = TextPiece::KeepColour,
+constexpr TextPiece text(std::string_view text, TextColour colour = TextColour::Keep,
                          bool lineEnd = false) {
     return {TextPiece::Kind::Text, text, colour, lineEnd, 0};
 }
-constexpr TextPiece line(std::string_view text, int colour = TextPiece::KeepColour) {
+constexpr TextPiece line(std::string_view text, TextColour colour = TextColour::Keep) {
     return {TextPiece::Kind::Text, text, colour, true, 0};
 }
-constexpr TextPiece speed(int colour, bool lineEnd = false) {
+constexpr TextPiece speed(TextColour colour, bool lineEnd = false) {
     return {TextPiece::Kind::Speed, {}, colour, lineEnd, 0};
 }
-constexpr TextPiece scout(int colour, bool lineEnd = false) {
+constexpr TextPiece scout(TextColour colour, bool lineEnd = false) {
     return {TextPiece::Kind::Scout, {}, colour, lineEnd, 0};
 }
 constexpr TextPiece moveTo(int row) {
-    return {TextPiece::Kind::MoveTo, {}, TextPiece::KeepColour, false, row};
+    return {TextPiece::Kind::MoveTo, {}, TextColour::Keep, false, row};
 }
 
-constexpr TextPiece colour(int colour) {
+constexpr TextPiece colour(TextColour colour) {
     return {TextPiece::Kind::Colour, {}, colour, false, 0};
 }
 

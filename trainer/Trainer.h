@@ -5,6 +5,7 @@
 #include "device/ScreenProfile.h"
 #include "trainer/Message.h"
 #include "trainer/MorseTable.h"
+#include "trainer/TextColour.h"
 #include "trainer/TrainerSettings.h"
 
 #include <string>
@@ -30,9 +31,9 @@ struct Trainer {
 
     // Text colours exist only where the edition has them; elsewhere every text keeps the
     // colour the screen mode starts with.
-    void colour(int foreground) {
-        if (profile.textColours) {
-            device.setColor(foreground, 0);
+    void colour(TextColour foreground) {
+        if (profile.textColours && foreground != TextColour::Keep) {
+            device.setColor(static_cast<int>(foreground), 0);
         }
     }
 };

@@ -9,7 +9,7 @@ struct TrainerSettings {
     float sound = 0;
     std::string transcription;
     float speed = 8;
-    std::string dayNight = "d";  // not asked for, and always "d", in the edition without night
+    std::string dayNight = "d"; // not asked for, and always "d", in the edition without night
 
     bool soundOn() const { return sound == 1; }
     bool transcriptionOn() const { return transcription == "1"; }
