@@ -13,17 +13,7 @@ namespace {
 
 // True for another pass; any key but s or n asks again on the next line.
 bool anotherPass(DeviceLayer& device) {
-    for (;;) {
-        device.printText("Ancora (s/n)?", true);
-        switch (readYesNo(device)) {
-        case YesNo::No:
-            return false;
-        case YesNo::Yes:
-            return true;
-        case YesNo::Other:
-            break;
-        }
-    }
+    return askYesNo(device, [&] { device.printText("Ancora (s/n)?", true); });
 }
 
 } // namespace

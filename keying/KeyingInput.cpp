@@ -3,10 +3,10 @@
 #include "device/DeviceLayer.h"
 #include "keying/KeyingLayout.h"
 #include "keying/MorseDecoder.h"
-#include "trainer/SignalTiming.h"
 #include "picture/SignalDisplay.h"
 #include "trainer/HotKeys.h"
 #include "trainer/OneKeyAnswer.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 
 #include <string>

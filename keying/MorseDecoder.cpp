@@ -12,19 +12,14 @@ namespace {
 // True when the scout wants the review. Any other key than s or n asks again in place.
 bool wantsReview(Trainer& trainer, const ReviewLayout& layout) {
     DeviceLayer& device = trainer.device;
-    for (;;) {
+    const auto ask = [&] {
         device.printText("", true);
         device.printText(layout.question, true);
-        switch (readYesNo(device)) {
-        case YesNo::Yes:
-            return true;
-        case YesNo::No:
-            return false;
-        case YesNo::Other:
-            break;
-        }
+    };
+    return askYesNo(device, ask, [&] {
         device.locate(device.cursorRow() - 2, 1);
-    }
+        ask();
+    });
 }
 
 void review(Trainer& trainer, const ReviewLayout& layout, const std::string& keyedCode) {

@@ -13,9 +13,7 @@ float askWithCount(Trainer& trainer, const CountQuestion& question, int count,
         trainer.colour(TextColour::Text);
     }
     device.printText(question.beforeCount, false);
-    trainer.colour(TextColour::Value);
-    device.printNumber(static_cast<float>(count), false);
-    trainer.colour(TextColour::Text);
+    trainer.printValue(count, false);
     device.printText(question.afterCount, question.lineEndAfterCount);
     if (*question.question != '\0') {
         device.printText(question.question, false);

@@ -46,9 +46,7 @@ char waitForMenuChoice(DeviceLayer& device) {
 }
 
 void printNumberedPhrase(Session& s, std::size_t index, const std::string& phrase) {
-    s.trainer.colour(TextColour::Value);
-    s.device.printNumber(static_cast<float>(index), false);
-    s.trainer.colour(TextColour::Text);
+    s.trainer.printValue(static_cast<int>(index), false);
     s.device.printText(phrase, true);
 }
 
@@ -57,9 +55,7 @@ void showNumberedMessage(Session& s, int number, const Message& message) {
     s.device.clearTextWindow();
     s.trainer.colour(TextColour::Text);
     s.device.printText(MessageHeading, false);
-    s.trainer.colour(TextColour::Value);
-    s.device.printNumber(static_cast<float>(number), true);
-    s.trainer.colour(TextColour::Text);
+    s.trainer.printValue(number, true);
     for (std::size_t i = 0; i < message.phrases.size(); ++i) {
         printNumberedPhrase(s, i + 1, message.phrases[i]);
     }
@@ -118,9 +114,7 @@ void addMessage(Session& s) {
     s.device.printText(AddInstructions, true);
     Message message;
     for (int i = 1; i <= MaxPhrases; ++i) {
-        s.trainer.colour(TextColour::Value);
-        s.device.printNumber(static_cast<float>(i), false);
-        s.trainer.colour(TextColour::Text);
+        s.trainer.printValue(i, false);
         std::string phrase = s.device.readLine("", false);
         if (phrase.empty()) {
             break;
@@ -176,17 +170,7 @@ void showMessage(Session& s) {
 }
 
 bool confirmed(Session& s) {
-    for (;;) {
-        promptAt(s, s.trainer.profile.promptRow, ConfirmQuestion);
-        switch (readYesNo(s.device)) {
-        case YesNo::Yes:
-            return true;
-        case YesNo::No:
-            return false;
-        case YesNo::Other:
-            break;
-        }
-    }
+    return askYesNo(s.device, [&] { promptAt(s, s.trainer.profile.promptRow, ConfirmQuestion); });
 }
 
 // The last message takes the deleted one's number. It is written under its new number
@@ -210,19 +194,13 @@ void reportDeletion(Session& s, int number) {
     s.device.clearTextWindow();
     s.trainer.colour(TextColour::Text);
     s.device.printText(DeletedText, false);
-    s.trainer.colour(TextColour::Value);
-    s.device.printNumber(static_cast<float>(number), false);
-    s.trainer.colour(TextColour::Text);
+    s.trainer.printValue(number, false);
     s.device.printText(DeletedTail, true);
     if (number < s.count) {
         s.device.printText(MovedText, false);
-        s.trainer.colour(TextColour::Value);
-        s.device.printNumber(static_cast<float>(s.count), false);
-        s.trainer.colour(TextColour::Text);
+        s.trainer.printValue(s.count, false);
         s.device.printText(MovedMiddle, false);
-        s.trainer.colour(TextColour::Value);
-        s.device.printNumber(static_cast<float>(number), true);
-        s.trainer.colour(TextColour::Text);
+        s.trainer.printValue(number, true);
     }
     promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
     waitForAnyKey(s.device);
@@ -283,26 +261,6 @@ void MessageEditor::run(Trainer& trainer) {
             jumpTo(EntryPoint::MainMenu);
         }
     }
-}
-
-void MessageEditor::addMessage(Trainer& trainer) {
-    Session session(trainer);
-    trainer::addMessage(session);
-}
-
-void MessageEditor::modifyMessage(Trainer& trainer) {
-    Session session(trainer);
-    trainer::modifyMessage(session);
-}
-
-void MessageEditor::showMessage(Trainer& trainer) {
-    Session session(trainer);
-    trainer::showMessage(session);
-}
-
-void MessageEditor::deleteMessage(Trainer& trainer) {
-    Session session(trainer);
-    trainer::deleteMessage(session);
 }
 
 } // namespace trainer

@@ -59,18 +59,11 @@ int drawNumber(Trainer& trainer, int count) {
 }
 
 int chooseMessage(Trainer& trainer, const MeToYouLayout& layout, int count) {
-    for (;;) {
+    const bool chosen = askYesNo(trainer.device, [&] {
         trainer.device.clearTextWindow();
         trainer.device.printText(layout.choiceQuestion, true);
-        switch (readYesNo(trainer.device)) {
-        case YesNo::Yes:
-            return askNumber(trainer, layout, count);
-        case YesNo::No:
-            return drawNumber(trainer, count);
-        case YesNo::Other:
-            break;
-        }
-    }
+    });
+    return chosen ? askNumber(trainer, layout, count) : drawNumber(trainer, count);
 }
 
 [[noreturn]] void restartAfterRejection(Trainer& trainer) {

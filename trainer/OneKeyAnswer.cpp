@@ -33,6 +33,21 @@ YesNo readYesNo(DeviceLayer& device) {
     }
 }
 
+bool askYesNo(DeviceLayer& device, const std::function<void()>& ask,
+              const std::function<void()>& askAgain) {
+    ask();
+    for (;;) {
+        switch (readYesNo(device)) {
+        case YesNo::Yes:
+            return true;
+        case YesNo::No:
+            return false;
+        case YesNo::Other:
+            (askAgain ? askAgain : ask)();
+        }
+    }
+}
+
 int readDigitKey(DeviceLayer& device) {
     const char key = readOneKey(device);
     return key >= '0' && key <= '9' ? key - '0' : 0;

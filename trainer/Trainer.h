@@ -36,6 +36,13 @@ struct Trainer {
             device.setColor(static_cast<int>(foreground), 0);
         }
     }
+
+    // A number shown as a value, then the text colour again.
+    void printValue(int number, bool lineEnd) {
+        colour(TextColour::Value);
+        device.printNumber(static_cast<float>(number), lineEnd);
+        colour(TextColour::Text);
+    }
 };
 
 } // namespace trainer
