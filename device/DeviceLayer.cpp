@@ -63,7 +63,6 @@ struct DeviceLayer::State {
     HotKeyTrap hotKeys;
     Keyboard keyboard;
     FileDevice files;
-    std::optional<std::array<Point, 2>> viewport; // as clipped to the screen
     bool backgroundSound = false;
     ToneLog tones;
     RandomSource random;
@@ -74,12 +73,7 @@ struct DeviceLayer::State {
 DeviceLayer::DeviceLayer(const ScreenProfile& profile, Platform& platform,
                          std::filesystem::path currentDirectory)
     : state_(std::make_unique<State>(profile, platform, std::move(currentDirectory))) {
-    state_->framebuffer.colours = {};
-    for (int attribute = 0; attribute < 16; ++attribute) {
-        state_->framebuffer.colours[attribute] = profile.palette
-                                                     ? egaColour(DefaultEgaPalette[attribute])
-                                                     : CgaColours[std::min(attribute, 3)];
-    }
+    resetColours();
     state_->random.seed(static_cast<std::uint64_t>(platform.now()));
 }
 
@@ -98,15 +92,20 @@ void DeviceLayer::setScreenMode() {
     pollHotKeys();
     State& s = *state_;
     std::fill(s.framebuffer.pixels.begin(), s.framebuffer.pixels.end(), std::uint8_t{0});
+    resetColours();
+    s.graphics.reset();
+    s.text.reset();
+    ++s.framebuffer.generation;
+}
+
+// The colours a screen mode starts with: the EGA's own palette, or the CGA's four colours.
+void DeviceLayer::resetColours() {
+    State& s = *state_;
     for (int attribute = 0; attribute < 16; ++attribute) {
         s.framebuffer.colours[attribute] = s.profile.palette
                                                ? egaColour(DefaultEgaPalette[attribute])
                                                : CgaColours[std::min(attribute, 3)];
     }
-    s.graphics.reset();
-    s.viewport.reset();
-    s.text.reset();
-    ++s.framebuffer.generation;
 }
 
 void DeviceLayer::setPalette(const std::array<std::uint8_t, 16>& egaCodes) {
@@ -241,17 +240,8 @@ void DeviceLayer::fillBox(Point corner1, Point corner2, int colour) {
 
 // The text cells that a filled rectangle (as clipped by the viewport) has painted over.
 void DeviceLayer::forgetCoveredCells(Point corner1, Point corner2) {
-    State& s = *state_;
-    int left = std::min(corner1.x, corner2.x), right = std::max(corner1.x, corner2.x);
-    int top = std::min(corner1.y, corner2.y), bottom = std::max(corner1.y, corner2.y);
-    if (s.viewport) {
-        auto [a, b] = *s.viewport;
-        left = std::max(left, a.x);
-        top = std::max(top, a.y);
-        right = std::min(right, b.x);
-        bottom = std::min(bottom, b.y);
-    }
-    s.text.forgetCells(left, top, right, bottom);
+    const auto [topLeft, bottomRight] = state_->graphics.clipped(corner1, corner2);
+    state_->text.forgetCells(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
 void DeviceLayer::setPixel(Point at, int colour) {
@@ -289,21 +279,14 @@ void DeviceLayer::putImageXor(Point topLeft, const Image& image) {
 
 void DeviceLayer::setGraphicsViewport(Point corner1, Point corner2, std::optional<int> fillColour) {
     pollHotKeys();
-    State& s = *state_;
-    Point a{std::max(0, std::min(corner1.x, corner2.x)),
-            std::max(0, std::min(corner1.y, corner2.y))};
-    Point b{std::min(s.framebuffer.width - 1, std::max(corner1.x, corner2.x)),
-            std::min(s.framebuffer.height - 1, std::max(corner1.y, corner2.y))};
-    s.viewport = std::array<Point, 2>{a, b};
-    s.graphics.setViewport(corner1, corner2, fillColour);
+    state_->graphics.setViewport(corner1, corner2, fillColour);
     if (fillColour) {
-        forgetCoveredCells(a, b);
+        forgetCoveredCells(corner1, corner2);
     }
 }
 
 void DeviceLayer::resetGraphicsViewport() {
     pollHotKeys();
-    state_->viewport.reset();
     state_->graphics.resetViewport();
 }
 

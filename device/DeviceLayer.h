@@ -134,6 +134,7 @@ class DeviceLayer {
     std::string typeEntry();
     void refuseEntry();
     void presentIfChanged();
+    void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
     void forgetCoveredCells(Point corner1, Point corner2);

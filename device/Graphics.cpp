@@ -386,6 +386,11 @@ bool Graphics::hasViewport() const {
     return viewport_;
 }
 
+std::array<Point, 2> Graphics::clipped(Point a, Point b) const {
+    return {Point{std::max(left_, std::min(a.x, b.x)), std::max(top_, std::min(a.y, b.y))},
+            Point{std::min(right_, std::max(a.x, b.x)), std::min(bottom_, std::max(a.y, b.y))}};
+}
+
 void Graphics::clearViewport() {
     fillClipped({left_, top_}, {right_, bottom_}, 0);
 }

@@ -4,6 +4,7 @@
 #include "device/Geometry.h"
 #include "device/ScreenProfile.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,6 +33,9 @@ class Graphics {
     void resetViewport();
     bool hasViewport() const;
     void clearViewport(); // the viewport if one is set, else the whole screen, to colour 0
+    // The rectangle between two corners as drawing leaves it: within the viewport (or the
+    // screen), top left first; empty when right < left or bottom < top.
+    std::array<Point, 2> clipped(Point corner1, Point corner2) const;
 
     Point lastPoint() const;
     void reset(); // screen mode change: no viewport, last point at the centre
