@@ -3,6 +3,7 @@
 #include "device/CodePage437.h"
 #include "device/ScanCodes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -197,21 +198,6 @@ std::optional<std::vector<KeyEvent>> keysTyping(std::string_view utf8, bool caps
 
 namespace {
 
-struct NamedCommand {
-    std::string_view name;
-    CommandKind kind;
-};
-
-constexpr std::array<NamedCommand, 7> PlainCommands{{
-    {"screen", CommandKind::Screen},
-    {"colors", CommandKind::Colors},
-    {"tones", CommandKind::Tones},
-    {"settings", CommandKind::Settings},
-    {"files", CommandKind::Files},
-    {"wait", CommandKind::Wait},
-    {"shot", CommandKind::Shot},
-}};
-
 std::optional<bool> parseSwitch(std::string_view argument) {
     if (argument == "on") {
         return true;
@@ -232,25 +218,50 @@ std::optional<PitTime> parseDuration(std::string_view text, std::string& error) 
     return secondsToPit(*seconds);
 }
 
-bool parseKeys(ScriptCommand& command, std::string_view rest, const ParseState& state,
-               std::string& error) {
+// What a line gave: a command to run, only a change of the lock states, or an error.
+enum class Parsed { Command, StateOnly, Error };
+
+// Each command's parser takes the text after the one blank that follows the command's name.
+using CommandParser = Parsed (*)(ScriptCommand& command, std::string_view name,
+                                 std::string_view rest, ParseState& state, std::string& error);
+
+Parsed parseKeys(ScriptCommand& command, std::string_view, std::string_view rest, ParseState& state,
+                 std::string& error) {
     auto tokens = words(rest);
     if (tokens.empty()) {
         error = "key needs at least one key";
-        return false;
+        return Parsed::Error;
     }
+    command.kind = CommandKind::Keys;
     for (std::string_view token : tokens) {
         auto key = parseKey(token, state.capsLock, state.numLock, error);
         if (!key) {
-            return false;
+            return Parsed::Error;
         }
         command.keys.push_back(*key);
     }
-    return true;
+    return Parsed::Command;
 }
 
-bool parseUntil(ScriptCommand& command, std::string_view rest, std::string& error) {
+Parsed parseType(ScriptCommand& command, std::string_view, std::string_view rest, ParseState& state,
+                 std::string& error) {
+    if (rest.empty()) {
+        error = "type needs a text";
+        return Parsed::Error;
+    }
+    auto keys = keysTyping(rest, state.capsLock, state.numLock, error);
+    if (!keys) {
+        return Parsed::Error;
+    }
+    command.kind = CommandKind::Keys;
+    command.keys = std::move(*keys);
+    return Parsed::Command;
+}
+
+Parsed parseUntil(ScriptCommand& command, std::string_view, std::string_view rest, ParseState&,
+                  std::string& error) {
     std::string_view text = rest;
+    command.kind = CommandKind::Until;
     command.duration = secondsToPit(DefaultUntilSeconds);
     constexpr std::string_view Within = " within ";
     if (auto at = rest.rfind(Within); at != std::string_view::npos) {
@@ -258,7 +269,7 @@ bool parseUntil(ScriptCommand& command, std::string_view rest, std::string& erro
         if (!limit.empty() && words(limit).size() == 1 && !isBlank(limit.front())) {
             auto duration = parseDuration(trimmed(limit), error);
             if (!duration) {
-                return false;
+                return Parsed::Error;
             }
             command.duration = *duration;
             text = rest.substr(0, at);
@@ -266,15 +277,82 @@ bool parseUntil(ScriptCommand& command, std::string_view rest, std::string& erro
     }
     if (text.empty()) {
         error = "until needs a text to look for";
-        return false;
+        return Parsed::Error;
     }
     auto converted = toCodePage437Text(text, error);
     if (!converted) {
-        return false;
+        return Parsed::Error;
     }
     command.text = *converted;
-    return true;
+    return Parsed::Command;
 }
+
+template <bool ParseState::*Lock>
+Parsed parseLock(ScriptCommand&, std::string_view name, std::string_view rest, ParseState& state,
+                 std::string& error) {
+    auto value = parseSwitch(trimmed(rest));
+    if (!value) {
+        error = std::string(name) + " takes on or off";
+        return Parsed::Error;
+    }
+    state.*Lock = *value;
+    return Parsed::StateOnly;
+}
+
+Parsed parseWait(ScriptCommand& command, std::string_view, std::string_view rest, ParseState&,
+                 std::string& error) {
+    auto duration = parseDuration(trimmed(rest), error);
+    if (!duration) {
+        return Parsed::Error;
+    }
+    command.kind = CommandKind::Wait;
+    command.duration = *duration;
+    return Parsed::Command;
+}
+
+Parsed parseShot(ScriptCommand& command, std::string_view, std::string_view rest, ParseState&,
+                 std::string& error) {
+    std::string_view file = trimmed(rest);
+    if (file.empty()) {
+        error = "shot needs a file name";
+        return Parsed::Error;
+    }
+    command.kind = CommandKind::Shot;
+    command.text = std::string(file);
+    return Parsed::Command;
+}
+
+// A report of what the program shows or holds.
+template <CommandKind Kind>
+Parsed parseReport(ScriptCommand& command, std::string_view name, std::string_view rest,
+                   ParseState&, std::string& error) {
+    if (!trimmed(rest).empty()) {
+        error = std::string(name) + " takes no arguments";
+        return Parsed::Error;
+    }
+    command.kind = Kind;
+    return Parsed::Command;
+}
+
+struct NamedCommand {
+    std::string_view name;
+    CommandParser parse;
+};
+
+constexpr auto Commands = std::to_array<NamedCommand>({
+    {"key", parseKeys},
+    {"type", parseType},
+    {"until", parseUntil},
+    {"wait", parseWait},
+    {"caps", parseLock<&ParseState::capsLock>},
+    {"num", parseLock<&ParseState::numLock>},
+    {"screen", parseReport<CommandKind::Screen>},
+    {"colors", parseReport<CommandKind::Colors>},
+    {"tones", parseReport<CommandKind::Tones>},
+    {"settings", parseReport<CommandKind::Settings>},
+    {"files", parseReport<CommandKind::Files>},
+    {"shot", parseShot},
+});
 
 std::optional<ScriptCommand> parseLine(std::string_view line, int number, ParseState& state,
                                        std::string& error) {
@@ -286,64 +364,18 @@ std::optional<ScriptCommand> parseLine(std::string_view line, int number, ParseS
     // The text after the one blank that follows the command: blanks in it are kept.
     std::string_view rest = nameEnd < line.size() ? line.substr(nameEnd + 1) : "";
 
-    ScriptCommand command;
-    command.line = number;
-    if (name == "key") {
-        command.kind = CommandKind::Keys;
-        return parseKeys(command, rest, state, error) ? std::optional(command) : std::nullopt;
-    }
-    if (name == "type") {
-        command.kind = CommandKind::Keys;
-        if (rest.empty()) {
-            error = "type needs a text";
-            return std::nullopt;
-        }
-        auto keys = keysTyping(rest, state.capsLock, state.numLock, error);
-        if (!keys) {
-            return std::nullopt;
-        }
-        command.keys = std::move(*keys);
-        return command;
-    }
-    if (name == "until") {
-        command.kind = CommandKind::Until;
-        return parseUntil(command, rest, error) ? std::optional(command) : std::nullopt;
-    }
-    if (name == "caps" || name == "num") {
-        auto value = parseSwitch(trimmed(rest));
-        if (!value) {
-            error = std::string(name) + " takes on or off";
-            return std::nullopt;
-        }
-        (name == "caps" ? state.capsLock : state.numLock) = *value;
+    const auto entry = std::find_if(Commands.begin(), Commands.end(),
+                                    [&](const NamedCommand& c) { return c.name == name; });
+    if (entry == Commands.end()) {
+        error = "unknown command '" + std::string(name) + "'";
         return std::nullopt;
     }
-    for (const NamedCommand& plain : PlainCommands) {
-        if (name != plain.name) {
-            continue;
-        }
-        command.kind = plain.kind;
-        std::string_view argument = trimmed(rest);
-        if (plain.kind == CommandKind::Wait) {
-            auto duration = parseDuration(argument, error);
-            if (!duration) {
-                return std::nullopt;
-            }
-            command.duration = *duration;
-        } else if (plain.kind == CommandKind::Shot) {
-            if (argument.empty()) {
-                error = "shot needs a file name";
-                return std::nullopt;
-            }
-            command.text = std::string(argument);
-        } else if (!argument.empty()) {
-            error = std::string(name) + " takes no arguments";
-            return std::nullopt;
-        }
-        return command;
+    ScriptCommand command;
+    command.line = number;
+    if (entry->parse(command, name, rest, state, error) != Parsed::Command) {
+        return std::nullopt;
     }
-    error = "unknown command '" + std::string(name) + "'";
-    return std::nullopt;
+    return command;
 }
 
 } // namespace
