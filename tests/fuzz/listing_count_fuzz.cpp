@@ -1,5 +1,6 @@
 // The count: whatever names stand in the directory, it equals the number of message
-// files ("messaggi." and a number, in any letter case) and never crashes. A number of more
+// files ("messaggi." and a number, in any letter case; names that differ only in case are
+// one message) and never crashes. A number of more
 // than 18 digits can never be reached by the numbering and is not a message.
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
@@ -22,10 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isMessageName(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
+std::string lowerCase(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+bool isMessageName(const std::string& name) {
+    const std::string lower = lowerCase(name);
     const std::string stem = "messaggi.";
     return lower.size() > stem.size() && lower.size() - stem.size() <= 18 &&
            lower.compare(0, stem.size(), stem) == 0 &&
@@ -54,13 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             name.push_back(c);
         }
     }
-    int expected = 0;
+    std::set<std::string> messages;
     for (const std::string& n : names) {
         std::ofstream(dir / n) << "x\r\n";
         if (fs::exists(dir / n) && isMessageName(n)) {
-            ++expected;
+            messages.insert(lowerCase(n));
         }
     }
+    const int expected = static_cast<int>(messages.size());
     HeadlessPlatform platform;
     DeviceLayer device(egaProfile, platform, dir);
     MessageStore store(device, Edition::Hi);
