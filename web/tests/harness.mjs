@@ -1,0 +1,83 @@
+// What every browser test of the page shares: the built site served on 127.0.0.1 by Python's
+// http.server, the system's Chromium driven by playwright-core, and every console message
+// and page error kept, so a test can say that there were none.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const site = process.env.SIGNAL_SITE;
+export const signalscript = process.env.SIGNALSCRIPT;
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not under this name
+    }
+  }
+  throw new Error('no chromium on the PATH');
+}
+
+// Serves the site on a free port of 127.0.0.1; resolves with the server and its address.
+export function serve(directory = site) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', directory], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = /port (\d+)/.exec(seen);
+      if (match) {
+        resolve({ server, address: `http://127.0.0.1:${match[1]}/` });
+      }
+    });
+    server.stderr.resume();
+    server.on('exit', (code) => reject(new Error('http.server ended: ' + code)));
+  });
+}
+
+export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
+export async function openBrowser() {
+  const { server, address } = await serve();
+  const profile = mkdtempSync(path.join(tmpdir(), 'signal-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    args: ChromiumFlags,
+    acceptDownloads: true,
+    viewport: { width: 1280, height: 800 },
+  });
+  const problems = [];
+  const watch = (page) => {
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warning') {
+        problems.push(`${message.type()}: ${message.text()}`);
+      }
+    });
+    page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+    page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
+  };
+  context.on('page', watch);
+  context.pages().forEach(watch);
+  const close = async () => {
+    await context.close();
+    server.kill();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, address, problems, close };
+}
+
+// Opens an edition's page and waits until the program has drawn its first picture.
+export async function openEdition(browser, edition, page = null) {
+  page = page || browser.context.pages()[0] || await browser.context.newPage();
+  await page.goto(browser.address + '?edition=' + edition);
+  await page.waitForFunction(() => window.Module && Module.signalFrames && Module.signalFrames() > 0);
+  await page.focus('#canvas');
+  return page;
+}
