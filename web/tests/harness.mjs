@@ -2,7 +2,7 @@
 // http.server, the system's Chromium driven by playwright-core, and every console message
 // and page error kept, so a test can say that there were none.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -80,4 +80,67 @@ export async function openEdition(browser, edition, page = null) {
   await page.waitForFunction(() => window.Module && Module.signalFrames && Module.signalFrames() > 0);
   await page.focus('#canvas');
   return page;
+}
+
+// Runs signalscript headless over a script in a fresh folder holding the given message files;
+// `shot` files land in that folder. Returns the folder and what it printed.
+export function runSignalscript(edition, script, files = {}) {
+  const directory = mkdtempSync(path.join(tmpdir(), 'signal-script-'));
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(path.join(directory, name), bytes);
+  }
+  const output = execFileSync(signalscript, ['--edition', edition, '--dir', directory, '-'], {
+    cwd: directory, input: script, encoding: 'latin1',
+  });
+  return { directory, output, remove: () => rmSync(directory, { recursive: true, force: true }) };
+}
+
+// Waits until the canvas shows exactly this picture; resolves with how far from it the
+// canvas last was (0 differing pixels when it matched in time).
+export async function waitForPicture(page, picture, timeoutMs = 10000) {
+  const expected = Buffer.from(picture.rgba).toString('base64');
+  return page.evaluate(async ({ expected, width, height, timeoutMs }) => {
+    const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+    const canvas = document.getElementById('canvas');
+    // The test reads a copy, so that its many reads do not slow the page's own canvas.
+    const copy = document.createElement('canvas');
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    const until = performance.now() + timeoutMs;
+    let last = { differing: -1, width: canvas.width, height: canvas.height };
+    for (;;) {
+      if (canvas.width === width && canvas.height === height) {
+        copy.width = width;
+        copy.height = height;
+        context.drawImage(canvas, 0, 0);
+        const have = context.getImageData(0, 0, width, height).data;
+        let differing = 0;
+        for (let i = 0; i < have.length; i += 4) {
+          if (have[i] !== want[i] || have[i + 1] !== want[i + 1] || have[i + 2] !== want[i + 2]) {
+            ++differing;
+          }
+        }
+        last = { differing, width, height };
+        if (differing === 0) {
+          return last;
+        }
+      }
+      if (performance.now() > until) {
+        return last;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 15));
+    }
+  }, { expected, width: picture.width, height: picture.height, timeoutMs });
+}
+
+// Puts message files into the page's folder (and IndexedDB) before the program reads them.
+export async function putFiles(page, files) {
+  const encoded = Object.fromEntries(Object.entries(files).map(
+    ([name, bytes]) => [name, Buffer.from(bytes, 'latin1').toString('base64')]));
+  await page.evaluate(async (encoded) => {
+    for (const [name, base64] of Object.entries(encoded)) {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      Module.FS.writeFile(Module.signalFiles.directory + '/' + name, bytes);
+    }
+    await Module.signalFiles.save();
+  }, encoded);
 }
