@@ -2,10 +2,11 @@
 // http.server, the system's Chromium driven by playwright-core, and every console message
 // and page error kept, so a test can say that there were none.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { readIndexedPng } from './png.mjs';
 
 export const site = process.env.SIGNAL_SITE;
 export const signalscript = process.env.SIGNALSCRIPT;
@@ -143,4 +144,50 @@ export async function putFiles(page, files) {
     }
     await Module.signalFiles.save();
   }, encoded);
+}
+
+// A picture that differs is kept beside signalscript's, for a person to look at both.
+function keepForLooking(edition, shot, directory, canvasUrl) {
+  const folder = mkdtempSync(path.join(tmpdir(), `signal-${edition}-${shot}-`));
+  copyFileSync(path.join(directory, shot + '.png'), path.join(folder, 'signalscript.png'));
+  writeFileSync(path.join(folder, 'page.png'), Buffer.from(canvasUrl.split(',')[1], 'base64'));
+  return folder;
+}
+
+// Plays the same steps on signalscript and on the page, and checks after each step that
+// has a shot that the canvas shows what signalscript shot. A step: `script`, the lines that
+// lead signalscript there; `keys`, what the page is typed for it (playwright key names);
+// `pause`, milliseconds between those keys; `shot`, a name when the picture is compared.
+export async function playSteps(edition, files, steps, { screenshot } = {}) {
+  const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
+    .join('');
+  const shots = runSignalscript(edition, script, files);
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, edition);
+    await putFiles(page, files);
+    for (const step of steps) {
+      for (const key of step.keys || []) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(step.pause ?? 50);
+      }
+      if (step.shot) {
+        const picture = readIndexedPng(path.join(shots.directory, step.shot + '.png'));
+        const seen = await waitForPicture(page, picture, step.within ?? 10000);
+        if (screenshot && step.shot === screenshot.shot) {
+          await page.screenshot({ path: screenshot.file });
+        }
+        if (seen.differing !== 0) {
+          const kept = keepForLooking(edition, step.shot, shots.directory,
+            await page.evaluate(() => document.getElementById('canvas').toDataURL()));
+          throw new Error(`${edition}, ${step.shot}: the canvas is not signalscript's shot: ` +
+            `${JSON.stringify(seen)}; both are in ${kept}`);
+        }
+      }
+    }
+    return [...browser.problems];
+  } finally {
+    await browser.close();
+    shots.remove();
+  }
 }
