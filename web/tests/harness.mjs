@@ -158,11 +158,14 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // has a shot that the canvas shows what signalscript shot. A step: `script`, the lines that
 // lead signalscript there; `keys`, what the page is typed for it (playwright key names);
 // `pause`, milliseconds between those keys; `shot`, a name when the picture is compared.
+// `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
+// `step.atPage` results come back in order, with signalscript's output.
 export async function playSteps(edition, files, steps, { screenshot } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
   const browser = await openBrowser();
+  const looks = [];
   try {
     const page = await openEdition(browser, edition);
     await putFiles(page, files);
@@ -184,8 +187,11 @@ export async function playSteps(edition, files, steps, { screenshot } = {}) {
             `${JSON.stringify(seen)}; both are in ${kept}`);
         }
       }
+      if (step.atPage) {
+        looks.push(await step.atPage(page));
+      }
     }
-    return [...browser.problems];
+    return { problems: [...browser.problems], looks, output: shots.output };
   } finally {
     await browser.close();
     shots.remove();

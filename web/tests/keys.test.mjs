@@ -58,7 +58,7 @@ function steps(edition) {
 
 for (const edition of ['hi', 'lo']) {
   test(`keys typed into the page reach the program (${edition})`, async () => {
-    const problems = await playSteps(edition, files, steps(edition));
+    const { problems } = await playSteps(edition, files, steps(edition));
     assert.deepEqual(problems, [], 'the browser console');
   });
 }

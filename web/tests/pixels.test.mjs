@@ -29,7 +29,7 @@ for (const edition of ['hi', 'lo']) {
   test(`the canvas equals signalscript's shots (${edition})`, async () => {
     const screenshot = edition === 'hi' && process.env.SIGNAL_SCREENSHOT
       ? { shot: 'raised-arm', file: process.env.SIGNAL_SCREENSHOT } : undefined;
-    const problems = await playSteps(edition, files, steps(edition), { screenshot });
+    const { problems } = await playSteps(edition, files, steps(edition), { screenshot });
     assert.deepEqual(problems, [], 'the browser console');
   });
 }
