@@ -179,8 +179,9 @@
       }
       await wait(100);
     }
+    // Nothing runs between the look for a free name and the write: no name can be taken.
     const name = 'messaggi.' + firstFreeNumber();
-    Module.FS.writeFile(path(name), bytes, { flags: 'wx' });
+    Module.FS.writeFile(path(name), bytes);
     try {
       await files().save();
     } catch (error) {

@@ -160,7 +160,8 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // `pause`, milliseconds between those keys; `shot`, a name when the picture is compared.
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
-export async function playSteps(edition, files, steps, { screenshot } = {}) {
+// `setup(page)`, when given, puts the files in place instead of `files` going straight in.
+export async function playSteps(edition, files, steps, { screenshot, setup } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
@@ -168,7 +169,11 @@ export async function playSteps(edition, files, steps, { screenshot } = {}) {
   const looks = [];
   try {
     const page = await openEdition(browser, edition);
-    await putFiles(page, files);
+    if (setup) {
+      looks.push(await setup(page));
+    } else {
+      await putFiles(page, files);
+    }
     for (const step of steps) {
       for (const key of step.keys || []) {
         await page.keyboard.press(key);
