@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the whole test suite: the normal
-# build, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# bounded pass of every fuzz target over its seed corpus.
+# build, the web edition in headless Chromium, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short bounded pass of every fuzz target over its seed
+# corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./tools/packages.sh
@@ -12,6 +13,10 @@ echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+echo "== web edition: build and browser tests"
+./web/build.sh --tests
+(cd build-web && ctest --output-on-failure -j 4 --timeout 300)
 
 if [ "${SIGNAL_QUICK:-0}" = 1 ]; then
     exit 0
