@@ -98,6 +98,7 @@ mergeInto(LibraryManager.library, {
         audio.signalInput = smoothing;
         audio.onstatechange = SignalBrowser.reportSound;
         SignalBrowser.audio = audio;
+        Module['signalSpeaker'] = { context: audio, output: level }; // for measurements
       }
       if (SignalBrowser.audio.state !== 'running') {
         SignalBrowser.audio.resume().catch(function () {});
@@ -181,7 +182,9 @@ mergeInto(LibraryManager.library, {
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
-    SignalBrowser.frames++;
+    if (SignalBrowser.frames++ === 0) {
+      Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
+    }
   },
 
   // A tone at a time of the program's clock; it sounds only once sound is on.

@@ -71,7 +71,7 @@ export async function openBrowser() {
     server.kill();
     rmSync(profile, { recursive: true, force: true });
   };
-  return { context, address, problems, close };
+  return { context, address, problems, close, profile };
 }
 
 // Opens an edition's page and waits until the program has drawn its first picture.
