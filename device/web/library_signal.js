@@ -20,6 +20,12 @@ mergeInto(LibraryManager.library, {
     LEAD_SECONDS: 0.02,
     // An audio clock that has wandered this far from the program's is taken anew.
     DRIFT_SECONDS: 0.1,
+    // Web Audio renders and plays silence for as long as its context runs, which costs a
+    // browser more than the whole program waiting at a menu: after this long without a tone
+    // the context rests, and the next tone wakes it.
+    REST_AFTER_MS: 3000,
+    resting: false,
+    restTimer: 0,
 
     attach: function () {
       var canvas = Module['canvas'];
@@ -99,14 +105,37 @@ mergeInto(LibraryManager.library, {
         audio.onstatechange = SignalBrowser.reportSound;
         SignalBrowser.audio = audio;
         Module['signalSpeaker'] = { context: audio, output: level }; // for measurements
+        SignalBrowser.restWhenQuiet(audio.currentTime);
       }
-      if (SignalBrowser.audio.state !== 'running') {
-        SignalBrowser.audio.resume().catch(function () {});
+      if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
+        SignalBrowser.audio.resume().then(function () {
+          SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
+        }, function () {});
       }
     },
 
     soundOn: function () {
-      return !!SignalBrowser.audio && SignalBrowser.audio.state === 'running';
+      return !!SignalBrowser.audio &&
+        (SignalBrowser.audio.state === 'running' || SignalBrowser.resting);
+    },
+
+    restWhenQuiet: function (endSeconds) {
+      clearTimeout(SignalBrowser.restTimer);
+      var audio = SignalBrowser.audio;
+      var quietFor = (endSeconds - audio.currentTime) * 1000 + SignalBrowser.REST_AFTER_MS;
+      SignalBrowser.restTimer = setTimeout(function () {
+        if (audio.state === 'running') {
+          SignalBrowser.resting = true;
+          audio.suspend();
+        }
+      }, quietFor);
+    },
+
+    wakeFromRest: function () {
+      if (SignalBrowser.resting) {
+        SignalBrowser.resting = false;
+        SignalBrowser.audio.resume().catch(function () {});
+      }
     },
 
     reportSound: function () {
@@ -194,6 +223,7 @@ mergeInto(LibraryManager.library, {
     if (!SignalBrowser.soundOn() || lengthMs <= 0) {
       return;
     }
+    SignalBrowser.wakeFromRest();
     var scheduled = SignalBrowser.audioTime(startMs / 1000);
     var end = scheduled + lengthMs / 1000;
     var start = Math.max(scheduled, audio.currentTime);
@@ -203,6 +233,7 @@ mergeInto(LibraryManager.library, {
     SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
                                scheduled: scheduled, programStart: startMs / 1000 });
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
+    SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
       return; // a square wave the output cannot draw is silent
     }
