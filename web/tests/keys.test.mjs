@@ -4,7 +4,9 @@
 // what signalscript shows after the same keys.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { playSteps } from './harness.mjs';
+import path from 'node:path';
+import { openBrowser, openEdition, playSteps, runSignalscript, waitForPicture } from './harness.mjs';
+import { readIndexedPng } from './png.mjs';
 
 const files = { 'messaggi.1': 'sos\r\n' };
 
@@ -62,3 +64,42 @@ for (const edition of ['hi', 'lo']) {
     assert.deepEqual(problems, [], 'the browser console');
   });
 }
+
+test('the browser keeps none of the program\'s keys, and Alt+Enter is full screen', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, 'hi');
+    await page.evaluate(() => {
+      window.keptByBrowser = [];
+      window.addEventListener('keydown', (event) => {
+        if (!event.defaultPrevented) {
+          window.keptByBrowser.push(event.code);
+        }
+      });
+    });
+    const programKeys = ['F1', 'Tab', 'Backspace', 'Space', 'Digit1', 'Digit9', 'Escape',
+      'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Period', 'Minus', 'Enter', 'KeyP'];
+    for (const key of programKeys) {
+      await page.keyboard.press(key);
+    }
+    await page.keyboard.press('F5'); // the browser's own, left to it
+    assert.deepEqual(await page.evaluate(() => window.keptByBrowser), ['F5']);
+    await page.reload();
+    await openEdition(browser, 'hi', page);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+    // Any key the program took would end the title page and show the menu.
+    const shots = runSignalscript('hi', 'key Space\nuntil Termine trasmissioni\nshot menu.png\n');
+    const menu = readIndexedPng(path.join(shots.directory, 'menu.png'));
+    shots.remove();
+    assert.notEqual((await waitForPicture(page, menu, 1500)).differing, 0, 'Alt+Enter ended the title');
+    await page.keyboard.press('Space');
+    assert.equal((await waitForPicture(page, menu)).differing, 0, 'a key ends the title');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
