@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts SIGNALHI (or SIGNALLO with "lo") in a window.
-# Without a display it plays a short scripted demonstration headless instead.
+# Without a display it plays a short scripted demonstration headless instead. "web" builds
+# the web page of both editions and serves it on 127.0.0.1:8000.
 set -euo pipefail
 cd "$(dirname "$0")"
 edition=${1:-hi}
-case "$edition" in hi | lo) ;; *) echo "usage: ./run.sh [hi|lo]" >&2; exit 2 ;; esac
+case "$edition" in hi | lo | web) ;; *) echo "usage: ./run.sh [hi|lo|web]" >&2; exit 2 ;; esac
+if [ "$edition" = web ]; then
+    ./web/build.sh
+    echo "The trainer's page (SIGNALHI; SIGNALLO at ?edition=lo) is at:"
+    echo "  http://127.0.0.1:8000/"
+    echo "Ctrl+C stops the server."
+    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+fi
 source ./scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the whole test suite: the normal
-# build; a Release build as a packager makes it (without the tests, then with them); a build
-# with Clang; the same suite under AddressSanitizer and UndefinedBehaviorSanitizer; and a short
-# bounded pass of every fuzz target over its seed corpus. Warnings are errors in every build.
+# build; the web edition in headless Chromium; a Release build as a packager makes it (without
+# the tests, then with them); a build with Clang; the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer; and a short bounded pass of every fuzz target over its seed
+# corpus. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/packages.sh
@@ -18,6 +19,10 @@ echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checks[@]}" "${tests[@]}" >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+echo "== web edition: build and browser tests"
+./web/build.sh --tests
+(cd build-web && ctest --output-on-failure -j 4 --timeout 300)
 
 if [ "${SIGNAL_QUICK:-0}" = 1 ]; then
     exit 0

@@ -1,6 +1,15 @@
 # Glyph table of code page 437, made at build time from Debian's console-data fonts. The fonts
 # are tried in order for each character; the first is closest to the PC's own 8 x 8 font, the
 # others fill in the symbols, box drawings and Greek letters it lacks.
+if(SIGNAL_WEB)
+    set(SIGNAL_NATIVE_BUILD "" CACHE PATH "A native build of this tree, for its generated glyph table")
+    set(GLYPH_SOURCE ${SIGNAL_NATIVE_BUILD}/generated/Glyphs.cpp)
+    if(NOT EXISTS ${GLYPH_SOURCE})
+        message(FATAL_ERROR "No ${GLYPH_SOURCE}: build the native tree's glyphs target first")
+    endif()
+    return()
+endif()
+
 set(GLYPH_FONT_DIR "/usr/share/consolefonts" CACHE PATH "Folder of the console-data fonts")
 set(GLYPH_FONTS cp857-8x8 Cyr_a8x8 LatArCyrHeb-08 iso07.f08)
 
@@ -36,3 +45,4 @@ add_custom_command(OUTPUT ${GLYPH_SOURCE}
 
 # The tests compare the table with the fonts it came from.
 add_compile_definitions(SIGNAL_GLYPH_FONT_DIR="${GLYPH_DIR}/fonts")
+add_custom_target(glyphs DEPENDS ${GLYPH_SOURCE})

@@ -1,11 +1,12 @@
-# signal_layer(target FOLDERS folder... [BELOW folder...] [SOURCES file...] [LINKS lib...])
+# signal_layer(target FOLDERS folder... [BELOW folder...] [SOURCES_ONLY] [SOURCES file...]
+#              [LINKS lib...])
 #
 # A static library of the sources of its folders (those not ending in _main.cpp; a folder
-# inside is a layer of its own) and any SOURCES given, compiled against a view of the source tree that holds
+# inside is a layer of its own) and any SOURCES given (only those with SOURCES_ONLY), compiled against a view of the source tree that holds
 # only its own folders and the folders below it: symbolic links in the build tree. An
 # include of a layer above does not compile. scripts/check-layers.sh checks the headers too.
 function(signal_layer target)
-    cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "FOLDERS;BELOW;SOURCES;LINKS")
+    cmake_parse_arguments(PARSE_ARGV 1 LAYER "SOURCES_ONLY" "" "FOLDERS;BELOW;SOURCES;LINKS")
     set(view ${CMAKE_BINARY_DIR}/layers/${target})
     file(REMOVE_RECURSE ${view})
     foreach(folder IN LISTS LAYER_BELOW LAYER_FOLDERS)
@@ -17,6 +18,9 @@ function(signal_layer target)
     endforeach()
     set(sources ${LAYER_SOURCES})
     foreach(folder IN LISTS LAYER_FOLDERS)
+        if(LAYER_SOURCES_ONLY)
+            break()
+        endif()
         file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
         list(FILTER found EXCLUDE REGEX "_main\\.cpp$")
         list(APPEND sources ${found})

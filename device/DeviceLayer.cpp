@@ -1,5 +1,6 @@
 #include "device/DeviceLayer.h"
 
+#include "device/DecimalText.h"
 #include "device/FileDevice.h"
 #include "device/Graphics.h"
 #include "device/HotKeyTrap.h"
@@ -9,7 +10,6 @@
 #include "device/TypedEntry.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace trainer {
@@ -39,10 +39,8 @@ Framebuffer blankFramebuffer(const ScreenProfile& profile) {
 
 // " 6 ", "-2 ", " 2.5 ": the sign place, the shortest form of the value, one blank.
 std::string numberText(float value) {
-    char digits[32];
-    auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(value));
     std::string text(value < 0 ? "-" : " ");
-    text.append(digits, result.ptr);
+    text += shortestDecimal(std::fabs(value));
     text.push_back(' ');
     return text;
 }

@@ -1,6 +1,7 @@
 #include "device/TypedEntry.h"
 
-#include <charconv>
+#include "device/DecimalText.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -95,13 +96,12 @@ std::optional<float> typedNumber(std::string_view line) {
             c = 'E';
         }
     }
-    double value = 0;
-    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    auto [value, used, error] = parseDecimal(plain);
     if (error == std::errc::result_out_of_range) {
         // Too small to tell from zero is zero; too large is no number.
         return plain.find("E-") != std::string::npos ? std::optional<float>(0.0f) : std::nullopt;
     }
-    if (error != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(value) ||
+    if (error != std::errc{} || used != plain.size() || !std::isfinite(value) ||
         std::fabs(value) > std::numeric_limits<float>::max()) {
         return std::nullopt;
     }

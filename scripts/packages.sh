@@ -3,6 +3,15 @@
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev console-data)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils
     imagemagick time strace clang libclang-rt-14-dev)
+# The web edition: Emscripten (its optimiser runs on node with Debian's acorn), Python's
+# http.server to serve the page; its tests also need Chromium and npm for playwright-core.
+WEB_PACKAGES=("${RUN_PACKAGES[@]}" emscripten node-acorn python3)
+WEB_TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium)
+# node and npm from Debian, unless a node with its npm is installed already.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    WEB_PACKAGES+=(nodejs)
+    WEB_TEST_PACKAGES+=(nodejs npm)
+fi
 
 ensure_packages() {
     local missing=()

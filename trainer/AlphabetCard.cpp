@@ -34,7 +34,8 @@ void AlphabetCard::show(Trainer& trainer) {
     device.setTextWindow(profile.cardTop, profile.cardBottom);
     for (int index = 1; index <= MorseTable::Size; ++index) {
         printEntry(trainer, card, index);
-        if (std::ranges::find(card.lineEndAfter, index) != card.lineEndAfter.end()) {
+        if (std::find(card.lineEndAfter.begin(), card.lineEndAfter.end(), index) !=
+            card.lineEndAfter.end()) {
             device.printText("", true);
         }
         if (index == card.pageBreakAfter) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+// The page's side of the web backend (library_signal.js); only WebPlatform calls these.
+extern "C" {
+void signal_attach();
+double signal_clock_ms();
+// Yields to the browser for at most this long; a key press ends it early.
+void signal_wait(double milliseconds);
+int signal_take_key(char* code, int codeSize, char* key, int keySize);
+void signal_show(const std::uint8_t* rgba, int width, int height);
+void signal_tone(double startMs, double lengthMs, double hertz);
+void signal_ended();
+}

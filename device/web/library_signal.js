@@ -1,0 +1,254 @@
+// The browser side of the web backend: the clock, the sleep that yields to the browser, the
+// key queue, the canvas and the speaker on Web Audio. The C++ side (WebPlatform) calls these
+// few functions and nothing else of the page.
+
+mergeInto(LibraryManager.library, {
+  $SignalBrowser: {
+    origin: 0,
+    canvas: null,
+    context2d: null,
+    keys: [],
+    wake: null, // ends the program's sleep early when a key arrives
+    audio: null,
+    audioOffset: 0, // audio clock seconds minus program clock seconds
+    lastToneEnd: -Infinity, // on the audio clock
+    tones: [], // every tone put on the audio clock: the page's test hook
+    frames: 0, // pictures drawn into the canvas
+
+    // Time from a tone's request to the audio clock: the wait of the program's thread before
+    // it is scheduled, and a render quantum or two of the audio thread working ahead.
+    LEAD_SECONDS: 0.02,
+    // An audio clock that has wandered this far from the program's is taken anew.
+    DRIFT_SECONDS: 0.1,
+    // Web Audio renders and plays silence for as long as its context runs, which costs a
+    // browser more than the whole program waiting at a menu: after this long without a tone
+    // the context rests, and the next tone wakes it.
+    REST_AFTER_MS: 3000,
+    resting: false,
+    restTimer: 0,
+
+    attach: function () {
+      var canvas = Module['canvas'];
+      SignalBrowser.canvas = canvas;
+      SignalBrowser.context2d = canvas.getContext('2d', { alpha: false });
+      canvas.addEventListener('keydown', SignalBrowser.keyDown);
+      canvas.addEventListener('pointerdown', SignalBrowser.startSound);
+      document.addEventListener('keydown', SignalBrowser.startSound, true);
+      Module['signalTones'] = SignalBrowser.tones;
+      Module['signalFrames'] = function () { return SignalBrowser.frames; };
+      Module['signalToggleFullScreen'] = SignalBrowser.toggleFullScreen;
+      SignalBrowser.reportSound();
+    },
+
+    // Keys the program uses, whose own meaning in the browser (help, focus, back, scroll,
+    // quick find) must not happen while the screen has the focus.
+    ownsKey: function (event) {
+      if (event.metaKey || (event.ctrlKey && !event.altKey)) {
+        return false;
+      }
+      var code = event.code;
+      return code === 'F1' || code === 'Tab' || code === 'Backspace' || code === 'Space' ||
+        code === 'Escape' || code === 'Enter' || code === 'NumpadEnter' ||
+        code.startsWith('Digit') || code.startsWith('Numpad') || code.startsWith('Arrow') ||
+        event.key.length === 1;
+    },
+
+    keyDown: function (event) {
+      SignalBrowser.startSound();
+      if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey &&
+          !event.ctrlKey) {
+        event.preventDefault();
+        if (!event.repeat) {
+          SignalBrowser.toggleFullScreen();
+        }
+        return;
+      }
+      if (SignalBrowser.ownsKey(event)) {
+        event.preventDefault();
+      }
+      var state = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+        (event.getModifierState('AltGraph') ? 8 : 0) |
+        (event.getModifierState('CapsLock') ? 16 : 0) |
+        (event.getModifierState('NumLock') ? 32 : 0) | (event.metaKey ? 64 : 0);
+      SignalBrowser.keys.push({ code: event.code, key: event.key, state: state });
+      if (SignalBrowser.wake) {
+        SignalBrowser.wake();
+      }
+    },
+
+    toggleFullScreen: function () {
+      var screen = Module['fullScreenElement'] || SignalBrowser.canvas;
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else if (screen.requestFullscreen) {
+        screen.requestFullscreen().catch(function () {});
+      }
+      SignalBrowser.canvas.focus();
+    },
+
+    // Browsers let a page sound only after a key or a click on it.
+    startSound: function () {
+      if (!SignalBrowser.audio) {
+        var AudioContextType = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextType) {
+          return;
+        }
+        var audio = new AudioContextType({ latencyHint: 'interactive' });
+        var smoothing = audio.createBiquadFilter();
+        smoothing.type = 'lowpass'; // rounds each edge a little, so a tone does not click
+        smoothing.frequency.value = 9000;
+        var level = audio.createGain();
+        level.gain.value = 0.2;
+        smoothing.connect(level);
+        level.connect(audio.destination);
+        audio.signalInput = smoothing;
+        audio.onstatechange = SignalBrowser.reportSound;
+        SignalBrowser.audio = audio;
+        Module['signalSpeaker'] = { context: audio, output: level }; // for measurements
+        SignalBrowser.restWhenQuiet(audio.currentTime);
+      }
+      if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
+        SignalBrowser.audio.resume().then(function () {
+          SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
+        }, function () {});
+      }
+    },
+
+    soundOn: function () {
+      return !!SignalBrowser.audio &&
+        (SignalBrowser.audio.state === 'running' || SignalBrowser.resting);
+    },
+
+    restWhenQuiet: function (endSeconds) {
+      clearTimeout(SignalBrowser.restTimer);
+      var audio = SignalBrowser.audio;
+      var quietFor = (endSeconds - audio.currentTime) * 1000 + SignalBrowser.REST_AFTER_MS;
+      SignalBrowser.restTimer = setTimeout(function () {
+        if (audio.state === 'running') {
+          SignalBrowser.resting = true;
+          audio.suspend();
+        }
+      }, quietFor);
+    },
+
+    wakeFromRest: function () {
+      if (SignalBrowser.resting) {
+        SignalBrowser.resting = false;
+        SignalBrowser.audio.resume().catch(function () {});
+      }
+    },
+
+    reportSound: function () {
+      if (Module['onSoundState']) {
+        Module['onSoundState'](SignalBrowser.soundOn());
+      }
+    },
+
+    // Program clock seconds to audio clock seconds. The two are tied once and again only when
+    // no tone is sounding and they have drifted apart (a suspended context, a sleeping tab),
+    // so that tones queued back to back stay joined.
+    audioTime: function (programSeconds) {
+      var audio = SignalBrowser.audio;
+      var nowProgram = (performance.now() - SignalBrowser.origin) / 1000;
+      var drift = audio.currentTime - (nowProgram + SignalBrowser.audioOffset);
+      var quiet = SignalBrowser.lastToneEnd < audio.currentTime;
+      if (SignalBrowser.audioOffset === 0 || (quiet && Math.abs(drift) > SignalBrowser.DRIFT_SECONDS)) {
+        SignalBrowser.audioOffset = audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
+      }
+      return programSeconds + SignalBrowser.audioOffset;
+    },
+  },
+
+  signal_attach__deps: ['$SignalBrowser'],
+  signal_attach: function () {
+    SignalBrowser.origin = performance.now();
+    SignalBrowser.attach();
+  },
+
+  signal_clock_ms__deps: ['$SignalBrowser'],
+  signal_clock_ms: function () {
+    return performance.now() - SignalBrowser.origin;
+  },
+
+  // Sleeps for at most the given time, less when a key arrives; the browser runs meanwhile.
+  signal_wait__deps: ['$SignalBrowser'],
+  signal_wait: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      if (SignalBrowser.keys.length > 0) {
+        wakeUp();
+        return;
+      }
+      var timer = 0;
+      var done = function () {
+        clearTimeout(timer);
+        SignalBrowser.wake = null;
+        wakeUp();
+      };
+      SignalBrowser.wake = done;
+      timer = setTimeout(done, milliseconds);
+    });
+  },
+
+  // The oldest key press not yet taken: its KeyboardEvent code and key as UTF-8, and the state
+  // bits as the result; -1 when there is none.
+  signal_take_key__deps: ['$SignalBrowser'],
+  signal_take_key: function (code, codeSize, key, keySize) {
+    var press = SignalBrowser.keys.shift();
+    if (!press) {
+      return -1;
+    }
+    stringToUTF8(press.code, code, codeSize);
+    stringToUTF8(press.key, key, keySize);
+    return press.state;
+  },
+
+  signal_show__deps: ['$SignalBrowser'],
+  signal_show: function (rgba, width, height) {
+    var canvas = SignalBrowser.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (SignalBrowser.frames++ === 0) {
+      Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
+    }
+  },
+
+  // A tone at a time of the program's clock; it sounds only once sound is on.
+  signal_tone__deps: ['$SignalBrowser'],
+  signal_tone: function (startMs, lengthMs, hertz) {
+    var audio = SignalBrowser.audio;
+    if (!SignalBrowser.soundOn() || lengthMs <= 0) {
+      return;
+    }
+    SignalBrowser.wakeFromRest();
+    var scheduled = SignalBrowser.audioTime(startMs / 1000);
+    var end = scheduled + lengthMs / 1000;
+    var start = Math.max(scheduled, audio.currentTime);
+    if (end <= start) {
+      return; // wholly in the past: the tab slept through it
+    }
+    SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
+                               scheduled: scheduled, programStart: startMs / 1000 });
+    SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
+    SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
+    if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
+      return; // a square wave the output cannot draw is silent
+    }
+    var oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = hertz;
+    oscillator.connect(audio.signalInput);
+    oscillator.start(start);
+    oscillator.stop(end);
+    oscillator.onended = function () { oscillator.disconnect(); };
+  },
+
+  signal_ended: function () {
+    if (Module['onProgramEnded']) {
+      Module['onProgramEnded']();
+    }
+  },
+});

@@ -1,0 +1,209 @@
+// What every browser test of the page shares: the built site served on 127.0.0.1 by Python's
+// http.server, the system's Chromium driven by playwright-core, and every console message
+// and page error kept, so a test can say that there were none.
+import { spawn, execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { readIndexedPng } from './png.mjs';
+
+export const site = process.env.SIGNAL_SITE;
+export const signalscript = process.env.SIGNALSCRIPT;
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not under this name
+    }
+  }
+  throw new Error('no chromium on the PATH');
+}
+
+// Serves the site on a free port of 127.0.0.1; resolves with the server and its address.
+export function serve(directory = site) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', directory], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = /port (\d+)/.exec(seen);
+      if (match) {
+        resolve({ server, address: `http://127.0.0.1:${match[1]}/` });
+      }
+    });
+    server.stderr.resume();
+    server.on('exit', (code) => reject(new Error('http.server ended: ' + code)));
+  });
+}
+
+export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
+export async function openBrowser() {
+  const { server, address } = await serve();
+  const profile = mkdtempSync(path.join(tmpdir(), 'signal-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(),
+    headless: true,
+    args: ChromiumFlags,
+    acceptDownloads: true,
+    viewport: { width: 1280, height: 800 },
+  });
+  const problems = [];
+  const watch = (page) => {
+    page.on('console', (message) => {
+      if (message.type() === 'error' || message.type() === 'warning') {
+        problems.push(`${message.type()}: ${message.text()}`);
+      }
+    });
+    page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+    // A request that a reload of the test's own cuts short is aborted, not failed.
+    page.on('requestfailed', (request) => {
+      if (request.failure()?.errorText !== 'net::ERR_ABORTED') {
+        problems.push('request failed: ' + request.url() + ' ' + request.failure()?.errorText);
+      }
+    });
+  };
+  context.on('page', watch);
+  context.pages().forEach(watch);
+  const close = async () => {
+    await context.close();
+    server.kill();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, address, problems, close, profile };
+}
+
+// Opens an edition's page and waits until the program has drawn its first picture.
+export async function openEdition(browser, edition, page = null) {
+  page = page || browser.context.pages()[0] || await browser.context.newPage();
+  await page.goto(browser.address + '?edition=' + edition);
+  await page.waitForFunction(() => window.Module && Module.signalFrames && Module.signalFrames() > 0);
+  await page.focus('#canvas');
+  return page;
+}
+
+// Runs signalscript headless over a script in a fresh folder holding the given message files;
+// `shot` files land in that folder. Returns the folder and what it printed.
+export function runSignalscript(edition, script, files = {}) {
+  const directory = mkdtempSync(path.join(tmpdir(), 'signal-script-'));
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(path.join(directory, name), bytes);
+  }
+  const output = execFileSync(signalscript, ['--edition', edition, '--dir', directory, '-'], {
+    cwd: directory, input: script, encoding: 'latin1',
+  });
+  return { directory, output, remove: () => rmSync(directory, { recursive: true, force: true }) };
+}
+
+// Waits until the canvas shows exactly this picture; resolves with how far from it the
+// canvas last was (0 differing pixels when it matched in time).
+export async function waitForPicture(page, picture, timeoutMs = 10000) {
+  const expected = Buffer.from(picture.rgba).toString('base64');
+  return page.evaluate(async ({ expected, width, height, timeoutMs }) => {
+    const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+    const canvas = document.getElementById('canvas');
+    // The test reads a copy, so that its many reads do not slow the page's own canvas.
+    const copy = document.createElement('canvas');
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    const until = performance.now() + timeoutMs;
+    let last = { differing: -1, width: canvas.width, height: canvas.height };
+    for (;;) {
+      if (canvas.width === width && canvas.height === height) {
+        copy.width = width;
+        copy.height = height;
+        context.drawImage(canvas, 0, 0);
+        const have = context.getImageData(0, 0, width, height).data;
+        let differing = 0;
+        for (let i = 0; i < have.length; i += 4) {
+          if (have[i] !== want[i] || have[i + 1] !== want[i + 1] || have[i + 2] !== want[i + 2]) {
+            ++differing;
+          }
+        }
+        last = { differing, width, height };
+        if (differing === 0) {
+          return last;
+        }
+      }
+      if (performance.now() > until) {
+        return last;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 15));
+    }
+  }, { expected, width: picture.width, height: picture.height, timeoutMs });
+}
+
+// Puts message files into the page's folder (and IndexedDB) before the program reads them.
+export async function putFiles(page, files) {
+  const encoded = Object.fromEntries(Object.entries(files).map(
+    ([name, bytes]) => [name, Buffer.from(bytes, 'latin1').toString('base64')]));
+  await page.evaluate(async (encoded) => {
+    for (const [name, base64] of Object.entries(encoded)) {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      Module.FS.writeFile(Module.signalFiles.directory + '/' + name, bytes);
+    }
+    await Module.signalFiles.save();
+  }, encoded);
+}
+
+// A picture that differs is kept beside signalscript's, for a person to look at both.
+function keepForLooking(edition, shot, directory, canvasUrl) {
+  const folder = mkdtempSync(path.join(tmpdir(), `signal-${edition}-${shot}-`));
+  copyFileSync(path.join(directory, shot + '.png'), path.join(folder, 'signalscript.png'));
+  writeFileSync(path.join(folder, 'page.png'), Buffer.from(canvasUrl.split(',')[1], 'base64'));
+  return folder;
+}
+
+// Plays the same steps on signalscript and on the page, and checks after each step that
+// has a shot that the canvas shows what signalscript shot. A step: `script`, the lines that
+// lead signalscript there; `keys`, what the page is typed for it (playwright key names);
+// `pause`, milliseconds between those keys; `shot`, a name when the picture is compared.
+// `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
+// `step.atPage` results come back in order, with signalscript's output.
+// `setup(page)`, when given, puts the files in place instead of `files` going straight in.
+export async function playSteps(edition, files, steps, { screenshot, setup } = {}) {
+  const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
+    .join('');
+  const shots = runSignalscript(edition, script, files);
+  const browser = await openBrowser();
+  const looks = [];
+  try {
+    const page = await openEdition(browser, edition);
+    if (setup) {
+      looks.push(await setup(page));
+    } else {
+      await putFiles(page, files);
+    }
+    for (const step of steps) {
+      for (const key of step.keys || []) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(step.pause ?? 50);
+      }
+      if (step.shot) {
+        const picture = readIndexedPng(path.join(shots.directory, step.shot + '.png'));
+        const seen = await waitForPicture(page, picture, step.within ?? 10000);
+        if (screenshot && step.shot === screenshot.shot) {
+          await page.screenshot({ path: screenshot.file });
+        }
+        if (seen.differing !== 0) {
+          const kept = keepForLooking(edition, step.shot, shots.directory,
+            await page.evaluate(() => document.getElementById('canvas').toDataURL()));
+          throw new Error(`${edition}, ${step.shot}: the canvas is not signalscript's shot: ` +
+            `${JSON.stringify(seen)}; both are in ${kept}`);
+        }
+      }
+      if (step.atPage) {
+        looks.push(await step.atPage(page));
+      }
+    }
+    return { problems: [...browser.problems], looks, output: shots.output };
+  } finally {
+    await browser.close();
+    shots.remove();
+  }
+}
