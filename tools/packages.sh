@@ -1,6 +1,6 @@
 # Debian packages the build, the programs and the tests need, and how to get them.
-RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev console-data googletest libgtest-dev libbenchmark-dev)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" xvfb xdotool x11-utils imagemagick time strace clang libclang-rt-14-dev)
+RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpulse-dev libpng-dev console-data googletest libgtest-dev libbenchmark-dev)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" xvfb xdotool x11-utils imagemagick time strace pulseaudio pulseaudio-utils clang libclang-rt-14-dev)
 
 ensure_packages() {
     local missing=()
