@@ -22,9 +22,10 @@ PitTime StreamClock::place(PitTime now, int frames, PitTime ahead) {
 }
 
 void StreamClock::anchor(PitTime now, int frames, PitTime ahead) {
-    // Every frame of the chunk must be due by now, when it is rendered.
+    // Every frame of the chunk must be due by now, when it is rendered, with room for the
+    // clocks to drift apart before the drift is taken up.
     PitTime chunk = static_cast<PitTime>(frames) * PitUnitsPerSecond / sampleRate_;
-    latency_ = std::max(target_, ahead + chunk);
+    latency_ = std::max(target_, ahead + chunk + DriftRoom);
     anchor_ = now + ahead - latency_ - next_ * PitUnitsPerSecond / sampleRate_;
     fresh_ = false;
     openWindow();
@@ -39,7 +40,7 @@ void StreamClock::follow(PitTime error) {
         fresh_ = true;
         return;
     }
-    anchor_ += windowLeast_ / 4;
+    anchor_ += windowLeast_ / 2;
     openWindow();
 }
 

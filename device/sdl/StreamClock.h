@@ -15,8 +15,8 @@ namespace trainer {
 //
 // The mapping is taken afresh at the first chunk of a stream. After that it only follows
 // the device's clock: once every half second, the smallest difference of the window between
-// the latency seen and the latency kept (late requests only make it larger) is taken up a
-// quarter at a time, so a drift between the clocks never grows.
+// the latency seen and the latency kept (late requests only make it larger) is taken up by
+// half, so a drift between the clocks never grows.
 class StreamClock {
   public:
     // `latency`: from a frame's due time to its sound, unless the device asks further ahead.
@@ -32,6 +32,8 @@ class StreamClock {
 
     // A stream that strays this far from its latency has stalled, and starts over.
     static constexpr PitTime StallLimit = PitUnitsPerSecond / 20;
+    // What a 300 ppm drift adds up to before it is taken up, and more.
+    static constexpr PitTime DriftRoom = PitUnitsPerSecond / 1000;
 
   private:
     PitTime timeOf(std::int64_t frame) const {
