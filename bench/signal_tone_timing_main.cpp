@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: signal_tone_timing PROBE SECONDS [SPEED] [BUSY]\n", stderr);
         return 2;
     }
-    std::string probe = argv[1];
+    std::string probe = std::filesystem::absolute(argv[1]).string();
     int seconds = std::atoi(argv[2]);
     std::string speed = argc > 3 ? argv[3] : "6";
     int busy = argc > 4 ? std::atoi(argv[4]) : 0;
@@ -137,7 +137,9 @@ int main(int argc, char** argv) {
     std::erase_if(due,
                   [&](const DueTone& t) { return t.dueNs + t.lengthNs + 100'000'000 > closing; });
     auto heard = recorder.hear(due);
-    std::vector<double> starts;
+    // The speaker rests two seconds after a tone: a tone due later starts the stream anew.
+    constexpr std::int64_t RestNs = 2'000'000'000;
+    std::vector<double> starts, afterRest;
     int missing = 0, holes = 0;
     double longestGap = 0;
     for (std::size_t i = 0; i < heard.size(); ++i) {
@@ -146,11 +148,16 @@ int main(int argc, char** argv) {
             ++missing;
             continue;
         }
+        bool rested = i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs > RestNs;
         starts.push_back(tone.startMs);
+        if (rested) {
+            afterRest.push_back(tone.startMs);
+        }
         holes += tone.longestGapMs > 0.2;
         longestGap = std::max(longestGap, tone.longestGapMs);
-        std::printf("tone %zu startMs %.3f lengthMs %.3f dueLengthMs %.3f longestGapMs %.3f\n", i,
-                    tone.startMs, tone.lengthMs, due[i].lengthNs / 1e6, tone.longestGapMs);
+        std::printf("tone %zu startMs %.3f lengthMs %.3f dueLengthMs %.3f longestGapMs %.3f%s\n", i,
+                    tone.startMs, tone.lengthMs, due[i].lengthNs / 1e6, tone.longestGapMs,
+                    rested ? " afterRest" : "");
     }
     if (starts.empty()) {
         std::puts("no tone heard");

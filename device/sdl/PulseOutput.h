@@ -27,12 +27,13 @@ class PulseOutput final : public AudioOutput {
     void stop() override;
     int sampleRate() const override { return Rate; }
     int bufferFrames() const override { return RequestFrames; }
-    PitTime latency() const override { return QueueFrames * PitUnitsPerSecond / Rate; }
+    PitTime latency() const override { return Latency; }
     const char* name() const override { return "pulseaudio"; }
 
     static constexpr int Rate = 48000;
     static constexpr int QueueFrames = Rate / 50;    // 20 ms
     static constexpr int RequestFrames = Rate / 200; // 5 ms
+    static constexpr PitTime Latency = QueueFrames * PitUnitsPerSecond / Rate;
 
   private:
     explicit PulseOutput(SampleSource& source);

@@ -25,8 +25,7 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
     std::unique_ptr<Speaker> speaker(new Speaker(clock));
     if (!sdlDriverChosen()) {
         // The stream asks for its first chunk as soon as it exists.
-        speaker->prepare(PulseOutput::Rate,
-                         PulseOutput::QueueFrames * PitUnitsPerSecond / PulseOutput::Rate);
+        speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
         speaker->output_ = PulseOutput::connect(*speaker, whyNot);
     }
     if (!speaker->output_) {

@@ -148,7 +148,9 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
             result.startMs = (timeOfNs(k) - tone.dueNs) / 1e6;
             std::int64_t expectedEnd = k + tone.lengthNs * Rate / 1'000'000'000;
             std::int64_t last = k, quiet = 0, longest = 0;
-            for (std::int64_t i = k; i < total && (i < expectedEnd || quiet < EndingQuiet); ++i) {
+            // Past its length a tone may run into the next one, queued behind it.
+            std::int64_t scanEnd = std::min(total, expectedEnd + Rate / 500);
+            for (std::int64_t i = k; i < scanEnd && (i < expectedEnd || quiet < EndingQuiet); ++i) {
                 if (loud(i)) {
                     longest = std::max(longest, quiet);
                     quiet = 0;
@@ -159,7 +161,7 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
             }
             result.lengthMs = (last + 1 - k) * 1000.0 / Rate;
             result.longestGapMs = longest * 1000.0 / Rate;
-            searchFrom = last + 1;
+            searchFrom = std::min(last + 1, expectedEnd);
         }
         heard.push_back(result);
     }
