@@ -133,14 +133,15 @@ int main(int argc, char** argv) {
     recorder.stop();
 
     // A tone still sounding when the window closed is not judged.
-    auto due = dueTones(program->output());
+    std::string output = program->output();
+    auto due = dueTones(output);
     std::erase_if(due,
                   [&](const DueTone& t) { return t.dueNs + t.lengthNs + 100'000'000 > closing; });
     auto heard = recorder.hear(due);
     // The speaker rests two seconds after a tone: a tone due later starts the stream anew.
     constexpr std::int64_t RestNs = 2'000'000'000;
     std::vector<double> starts, afterRest;
-    int missing = 0, holes = 0;
+    int missing = 0, holes = 0, joined = 0;
     double longestGap = 0;
     for (std::size_t i = 0; i < heard.size(); ++i) {
         const HeardTone& tone = heard[i];
@@ -149,25 +150,36 @@ int main(int argc, char** argv) {
             continue;
         }
         bool rested = i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs > RestNs;
-        starts.push_back(tone.startMs);
+        if (tone.joined) {
+            ++joined;
+        } else {
+            starts.push_back(tone.startMs);
+        }
         if (rested) {
             afterRest.push_back(tone.startMs);
         }
         holes += tone.longestGapMs > 0.2;
         longestGap = std::max(longestGap, tone.longestGapMs);
-        std::printf("tone %zu startMs %.3f lengthMs %.3f dueLengthMs %.3f longestGapMs %.3f%s\n", i,
-                    tone.startMs, tone.lengthMs, due[i].lengthNs / 1e6, tone.longestGapMs,
-                    rested ? " afterRest" : "");
+        std::printf("tone %zu startMs %.3f lengthMs %.3f dueLengthMs %.3f longestGapMs %.3f%s%s\n",
+                    i, tone.startMs, tone.lengthMs, due[i].lengthNs / 1e6, tone.longestGapMs,
+                    rested ? " afterRest" : "", tone.joined ? " joined" : "");
     }
     if (starts.empty()) {
         std::puts("no tone heard");
         return 1;
     }
-    std::printf("speed %s busy %d seconds %d: tones %zu heard %zu startMs min %.2f median %.2f "
-                "max %.2f spread %.2f holes %d longestGapMs %.3f cpuPercent %.2f\n",
-                speed.c_str(), busy, seconds, due.size(), starts.size(), percentile(starts, 0),
-                percentile(starts, 0.5), percentile(starts, 1),
+    std::printf("speed %s busy %d seconds %d: tones %zu heard %zu joined %d startMs min %.2f "
+                "median %.2f max %.2f spread %.2f holes %d longestGapMs %.3f cpuPercent %.2f\n",
+                speed.c_str(), busy, seconds, due.size(), due.size() - missing, joined,
+                percentile(starts, 0), percentile(starts, 0.5), percentile(starts, 1),
                 percentile(starts, 1) - percentile(starts, 0), holes, longestGap, cpu * 100);
+    auto dry = output.find("dryRuns ");
+    std::printf("  the stream ran dry %s times\n",
+                dry == std::string::npos
+                    ? "?"
+                    : output.substr(dry + 8, output.find('\n', dry) - dry - 8).c_str());
+    std::printf("  of them after a rest: %zu, startMs min %.2f max %.2f\n", afterRest.size(),
+                percentile(afterRest, 0), percentile(afterRest, 1));
     std::filesystem::remove_all(directory);
     return missing == 0 ? 0 : 1;
 }

@@ -127,6 +127,7 @@ SdlMeasurements SdlPlatform::measurements() const {
         result.audioRate = speaker_->sampleRate();
         result.audioOutput = speaker_->outputName();
         result.audioStarts = speaker_->starts();
+        result.audioDryRuns = speaker_->dryRuns();
     }
     return result;
 }

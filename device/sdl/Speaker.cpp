@@ -79,6 +79,11 @@ void Speaker::restIfIdle(PitTime now) {
 }
 
 void Speaker::fill(float* out, int frames, PitTime ahead) {
+    if (!raised_.exchange(true)) {
+        // The thread that feeds the sound is raised above the program's, as SDL raises its
+        // own audio thread: a busy machine then delays it least.
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    }
     PitTime now = clock_.now();
     ++fills_;
     if (restart_.exchange(false)) {

@@ -31,7 +31,8 @@ class Speaker final : private SampleSource {
     int bufferFrames() const { return output_->bufferFrames(); }
     int sampleRate() const { return output_->sampleRate(); }
     const char* outputName() const { return output_->name(); }
-    int starts() const { return starts_; } // how often the output was started
+    int starts() const { return starts_; }   // how often the output was started
+    int dryRuns() const { return dryRuns_; } // how often the output ran dry while playing
 
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
 
@@ -40,7 +41,10 @@ class Speaker final : private SampleSource {
     void prepare(int sampleRate, PitTime latency);
     void play(PitTime until);
     void fill(float* out, int frames, PitTime ahead) override;
-    void streamRestarts() override { restart_ = true; }
+    void streamRestarts() override {
+        restart_ = true;
+        ++dryRuns_;
+    }
 
     const SteadyPitClock& clock_;
     std::unique_ptr<ToneSynth> synth_;
@@ -48,6 +52,8 @@ class Speaker final : private SampleSource {
     std::unique_ptr<AudioOutput> output_;
     std::atomic<bool> restart_{true};
     std::atomic<int> fills_{0}; // chunks asked for since the output started
+    std::atomic<int> dryRuns_{0};
+    std::atomic<bool> raised_{false};
     bool running_ = false;
     PitTime idleFrom_ = 0;
     int starts_ = 0;

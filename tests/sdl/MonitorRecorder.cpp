@@ -139,6 +139,7 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
     for (const DueTone& tone : tones) {
         HeardTone result;
         std::int64_t k = std::max(searchFrom, sampleAt(tone.dueNs));
+        result.joined = k == searchFrom && k < total && loud(k);
         std::int64_t searchEnd = std::min(total, sampleAt(tone.dueNs + 500'000'000));
         while (k < searchEnd && !loud(k)) {
             ++k;
@@ -152,7 +153,9 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
             std::int64_t scanEnd = std::min(total, expectedEnd + Rate / 500);
             for (std::int64_t i = k; i < scanEnd && (i < expectedEnd || quiet < EndingQuiet); ++i) {
                 if (loud(i)) {
-                    longest = std::max(longest, quiet);
+                    if (i <= expectedEnd) { // a quiet run past its end is a gap before the next
+                        longest = std::max(longest, quiet);
+                    }
                     quiet = 0;
                     last = i;
                 } else {

@@ -20,6 +20,7 @@ struct DueTone {
 // How a scheduled tone came out of the sound server.
 struct HeardTone {
     bool found = false;
+    bool joined = false;     // sounding on from the tone before it: where it began cannot be heard
     double startMs = 0;      // first loud sample after the tone was due
     double lengthMs = 0;     // to the last loud sample before the sound stops
     double longestGapMs = 0; // the longest quiet run inside the tone: a hole
