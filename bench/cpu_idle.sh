@@ -2,7 +2,9 @@
 # Real-clock processor share while the trainer waits: at the main menu, and while a phrase
 # is sent at speed 6 (the arms held still between the clock steps). Headless with
 # `signalscript --realtime` (the whole run under /usr/bin/time), and SIGNALHI in its real
-# window on Xvfb with keys from xdotool (the share over the measured span, from /proc).
+# window on Xvfb with keys from xdotool (the share over the measured span, from /proc): with
+# SDL's silent dummy sound driver, and (where PulseAudio is installed) through a PulseAudio
+# server of the script's own with a null sink, as a desktop plays it.
 # Each figure is the median of RUNS runs (default 3) of SPAN seconds (default 30).
 #   bench/cpu_idle.sh [BUILD_DIR] [RUNS] [SPAN]
 set -euo pipefail
@@ -11,7 +13,12 @@ runs=${2:-3}
 span=${3:-30}
 work=$(mktemp -d)
 xvfb=
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb"; rm -rf "$work"; }
+pulse=
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb"
+    [ -n "$pulse" ] && kill "$pulse" && wait "$pulse" 2>/dev/null
+    rm -rf "$work"
+}
 trap cleanup EXIT
 printf 'ciao a tutti gli scout del reparto\r\n' >"$work/messaggi.1"
 median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
@@ -37,13 +44,15 @@ xvfb=$!
 sleep 1
 ticks=$(getconf CLK_TCK)
 cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+sound=(SDL_AUDIODRIVER=dummy)
+settle=1
 windowed() { # $1: xdotool keys after the title page, or nothing
-    (cd "$work" && DISPLAY=:99 SDL_AUDIODRIVER=dummy exec "$build/signalhi") &
+    (cd "$work" && exec env DISPLAY=:99 "${sound[@]}" "$build/signalhi") &
     local pid=$!
     DISPLAY=:99 xdotool search --sync --onlyvisible --name '^SIGNALHI$' >/dev/null
     sleep 1
     DISPLAY=:99 xdotool key space
-    sleep 1
+    sleep "$settle"
     if [ -n "$1" ]; then
         DISPLAY=:99 xdotool key --delay 300 $1
         sleep 1
@@ -57,9 +66,28 @@ windowed() { # $1: xdotool keys after the title page, or nothing
     awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$span" \
         'BEGIN { printf "%.3f\n", (b - a) / t / s * 100 }'
 }
-for what in menu sending; do
-    keys=""
-    [ "$what" = sending ] && keys="1 n space"
-    shares=$(for ((i = 0; i < runs; i++)); do windowed "$keys"; done)
-    echo "window $what: $(tr '\n' ' ' <<<"$shares")-> median $(median <<<"$shares") % of one core"
-done
+windowCases() { # $1: the label
+    for what in menu sending; do
+        keys=""
+        [ "$what" = sending ] && keys="1 n space"
+        shares=$(for ((i = 0; i < runs; i++)); do windowed "$keys"; done)
+        echo "$1 $what: $(tr '\n' ' ' <<<"$shares")-> median $(median <<<"$shares") % of one core"
+    done
+}
+windowCases window
+
+command -v pulseaudio >/dev/null && command -v pactl >/dev/null || { echo "no PulseAudio"; exit 0; }
+# A server of the script's own, never the desktop's: its socket, runtime directory and home
+# lie in the scratch directory.
+mkdir -p "$work/pulse/home" "$work/pulse/run"
+printf 'load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n%s\n%s\n' \
+    "$work/pulse/native" 'load-module module-null-sink sink_name=out rate=48000' \
+    'set-default-sink out' >"$work/pulse/server.pa"
+sound=(PULSE_SERVER="unix:$work/pulse/native" PULSE_RUNTIME_PATH="$work/pulse/run"
+    HOME="$work/pulse/home" DBUS_SESSION_BUS_ADDRESS=disabled:)
+env "${sound[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -F "$work/pulse/server.pa" >"$work/pulse/log" 2>&1 &
+pulse=$!
+for ((i = 0; i < 100; i++)); do env "${sound[@]}" pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+settle=3 # the stream plays from start-up until two seconds after it first ran
+windowCases "window, PulseAudio"

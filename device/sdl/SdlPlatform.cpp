@@ -2,7 +2,7 @@
 
 #include "device/sdl/NoDisplay.h"
 #include "device/sdl/SdlScreen.h"
-#include "device/sdl/SdlSpeaker.h"
+#include "device/sdl/Speaker.h"
 
 #include <SDL.h>
 
@@ -41,11 +41,12 @@ SdlPlatform::Subsystems::~Subsystems() {
 
 SdlPlatform::SdlPlatform(const ScreenProfile& profile)
     : subsystems_(profile), screen_(std::make_unique<SdlScreen>(profile)),
-      speaker_(SdlSpeaker::open(clock_)),
       frameLength_(PitUnitsPerSecond / std::max(1, screen_->refreshRate())) {
+    std::string whyNot;
+    speaker_ = Speaker::open(clock_, whyNot);
     if (!speaker_) {
         std::fprintf(stderr, "%s: no audio device (%s); running without sound\n",
-                     commandName(profile).c_str(), SDL_GetError());
+                     commandName(profile).c_str(), whyNot.c_str());
     }
     SDL_StartTextInput();
     lastRenderAt_ = now() - frameLength_;
@@ -104,6 +105,9 @@ void SdlPlatform::present(const Framebuffer& screen) {
 }
 
 void SdlPlatform::scheduleTone(const ToneRecord& tone) {
+    if (measurements_.tones.size() < SdlMeasurements::TonesKept) {
+        measurements_.tones.push_back(tone);
+    }
     if (speaker_) {
         speaker_->schedule(tone);
     }
@@ -116,10 +120,14 @@ bool SdlPlatform::quitRequested() {
 SdlMeasurements SdlPlatform::measurements() const {
     SdlMeasurements result = measurements_;
     result.fullScreen = screen_->fullScreen();
+    result.clockZero = clock_.zero();
     if (speaker_) {
         result.toneStarts = speaker_->startStats();
         result.audioFrames = speaker_->bufferFrames();
         result.audioRate = speaker_->sampleRate();
+        result.audioOutput = speaker_->outputName();
+        result.audioStarts = speaker_->starts();
+        result.audioDryRuns = speaker_->dryRuns();
     }
     return result;
 }
@@ -129,7 +137,11 @@ void SdlPlatform::pumpEvents() {
     while (SDL_PollEvent(&event)) {
         handle(event);
     }
-    keyboard_.expire(now());
+    PitTime t = now();
+    keyboard_.expire(t);
+    if (speaker_) {
+        speaker_->restIfIdle(t);
+    }
 }
 
 void SdlPlatform::handle(const SDL_Event& event) {

@@ -2,12 +2,15 @@
 
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
+#include "device/ToneRecord.h"
 #include "device/sdl/SdlKeyboard.h"
 #include "device/sdl/SteadyPitClock.h"
 #include "device/sdl/ToneSynth.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 union SDL_Event;
@@ -15,7 +18,7 @@ union SDL_Event;
 namespace trainer {
 
 class SdlScreen;
-class SdlSpeaker;
+class Speaker;
 
 // What the window, speaker and keyboard have done, for the measurements of the tests.
 struct SdlMeasurements {
@@ -26,6 +29,12 @@ struct SdlMeasurements {
     ToneSynth::StartStats toneStarts;             // first sample sounding after each tone's start
     int audioFrames = 0;                          // size of one audio buffer; 0 without sound
     int audioRate = 0;
+    std::string audioOutput;                         // the sound server or SDL driver
+    int audioStarts = 0;                             // times the output was started
+    int audioDryRuns = 0;                            // times it ran dry while playing
+    std::vector<ToneRecord> tones;                   // each tone as scheduled
+    static constexpr std::size_t TonesKept = 4096;   // the first tones of a run
+    std::chrono::steady_clock::time_point clockZero; // the machine's time at program time 0
     bool fullScreen = false;
 };
 
@@ -60,7 +69,7 @@ class SdlPlatform final : public Platform {
     SteadyPitClock clock_;
     Subsystems subsystems_;
     std::unique_ptr<SdlScreen> screen_;
-    std::unique_ptr<SdlSpeaker> speaker_;
+    std::unique_ptr<Speaker> speaker_;
     SdlKeyboard keyboard_;
     PitTime frameLength_;
     PitTime lastRenderAt_ = 0;

@@ -17,6 +17,8 @@ class SteadyPitClock {
                ns % NsPerSecond * PitUnitsPerSecond / NsPerSecond;
     }
 
+    std::chrono::steady_clock::time_point zero() const { return start_; }
+
   private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

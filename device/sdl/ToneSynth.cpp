@@ -32,11 +32,11 @@ ToneSynth::StartStats ToneSynth::startStats() const {
     return stats_;
 }
 
-void ToneSynth::render(float* out, int frames, PitTime start) {
+void ToneSynth::render(float* out, int frames, PitTime start, PitTime latency) {
     std::lock_guard lock(mutex_);
     for (int k = 0; k < frames; ++k) {
         PitTime at = start + static_cast<PitTime>(k) * PitUnitsPerSecond / sampleRate_;
-        if (remaining_ == 0 && !startNextTone(at)) {
+        if (remaining_ == 0 && !startNextTone(at, latency)) {
             phase_ = 0;
         }
         float target = 0;
@@ -53,7 +53,7 @@ void ToneSynth::render(float* out, int frames, PitTime start) {
     }
 }
 
-bool ToneSynth::startNextTone(PitTime at) {
+bool ToneSynth::startNextTone(PitTime at, PitTime latency) {
     while (!queue_.empty() && queue_.front().endsAt() + StaleAfter <= at) {
         queue_.pop_front();
     }
@@ -67,7 +67,7 @@ bool ToneSynth::startNextTone(PitTime at) {
     // Above half the sample rate a square wave cannot be drawn; such a tone is silent.
     double hertz = tone.hertz * 2 < sampleRate_ ? tone.hertz : 0;
     step_ = std::max(0.0, hertz) / sampleRate_;
-    PitTime delay = at - tone.startsAt;
+    PitTime delay = at + latency - tone.startsAt;
     ++stats_.count;
     stats_.totalDelay += delay;
     stats_.worstDelay = std::max(stats_.worstDelay, delay);

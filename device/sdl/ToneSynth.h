@@ -16,15 +16,16 @@ class ToneSynth {
   public:
     struct StartStats {
         int count = 0;
-        PitTime worstDelay = 0; // latest first sample after a tone's start
+        PitTime worstDelay = 0; // latest sounding of a first sample after its tone's start
         PitTime totalDelay = 0;
     };
 
     explicit ToneSynth(int sampleRate);
 
     void schedule(const ToneRecord& tone);
-    // Fills `frames` mono samples, the first of which sounds at program time `start`.
-    void render(float* out, int frames, PitTime start);
+    // Fills `frames` mono samples, the first of which is due at program time `start` and
+    // sounds `latency` after that.
+    void render(float* out, int frames, PitTime start, PitTime latency = 0);
     StartStats startStats() const;
 
     static constexpr float Amplitude = 0.2f;
@@ -32,7 +33,7 @@ class ToneSynth {
     static constexpr PitTime StaleAfter = PitUnitsPerSecond / 10;
 
   private:
-    bool startNextTone(PitTime at);
+    bool startNextTone(PitTime at, PitTime latency);
 
     const int sampleRate_;
     const float smoothing_;

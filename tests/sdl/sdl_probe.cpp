@@ -8,6 +8,7 @@
 #include "editions/ScreenProfiles.h"
 #include "shell/Program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -77,6 +78,18 @@ void printMeasurements(const SdlMeasurements& m) {
     std::printf("tones %d worstStartMs %.3f meanStartMs %.3f audioFrames %d audioRate %d\n",
                 m.toneStarts.count, pitToSeconds(m.toneStarts.worstDelay) * 1000, mean,
                 m.audioFrames, m.audioRate);
+    std::printf("audioOutput %s starts %d dryRuns %d\n",
+                m.audioOutput.empty() ? "none" : m.audioOutput.c_str(), m.audioStarts,
+                m.audioDryRuns);
+    // On the machine's monotonic clock, which a recording of the sound can be put beside.
+    auto zero =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(m.clockZero.time_since_epoch());
+    constexpr auto ns = [](PitTime t) { return t * 1'000'000'000 / PitUnitsPerSecond; };
+    for (const ToneRecord& tone : m.tones) {
+        std::printf("toneDueNs %lld lengthNs %lld hertz %.0f\n",
+                    static_cast<long long>(zero.count() + ns(tone.startsAt)),
+                    static_cast<long long>(ns(tone.length())), tone.hertz);
+    }
     std::fflush(stdout);
 }
 

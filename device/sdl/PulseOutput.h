@@ -1,0 +1,57 @@
+#pragma once
+
+#include "device/sdl/AudioOutput.h"
+
+#include <memory>
+#include <string>
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace trainer {
+
+// The speaker as one mono stream on a PulseAudio server (PipeWire's too). The server keeps
+// QueueFrames of sound queued and asks for RequestFrames at a time, so a request may come
+// almost a whole queue late before the sound breaks. Between tones the stream is corked:
+// the server asks for nothing and the stream's thread sleeps.
+class PulseOutput final : public AudioOutput {
+  public:
+    // Null when no server answers (none is ever started for it); the reason in `whyNot`.
+    static std::unique_ptr<PulseOutput> connect(SampleSource& source, std::string& whyNot);
+    ~PulseOutput() override;
+    PulseOutput(const PulseOutput&) = delete;
+    PulseOutput& operator=(const PulseOutput&) = delete;
+
+    bool start() override;
+    void stop() override;
+    int sampleRate() const override { return Rate; }
+    int bufferFrames() const override { return RequestFrames; }
+    PitTime latency() const override { return Latency; }
+    const char* name() const override { return "pulseaudio"; }
+
+    static constexpr int Rate = 48000;
+    static constexpr int QueueFrames = Rate / 50;    // 20 ms
+    static constexpr int RequestFrames = Rate / 200; // 5 ms
+    static constexpr PitTime Latency = QueueFrames * PitUnitsPerSecond / Rate;
+
+  private:
+    explicit PulseOutput(SampleSource& source);
+    bool open(std::string& whyNot);
+    bool openStream(std::string& whyNot);
+    bool cork(bool corked);
+    void write(std::size_t bytes);
+    PitTime ahead() const;
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onUnderflow(pa_stream* stream, void* self);
+
+    SampleSource& source_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+};
+
+} // namespace trainer

@@ -1,0 +1,96 @@
+#include "device/sdl/Speaker.h"
+
+#include "device/sdl/PulseOutput.h"
+#include "device/sdl/SdlAudioOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace trainer {
+namespace {
+
+// SDL's own choice of sound driver is respected: only without one, or with its PulseAudio
+// driver chosen, does the speaker talk to the server itself.
+bool sdlDriverChosen() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return driver && *driver && std::strcmp(driver, "pulseaudio") != 0;
+}
+
+} // namespace
+
+std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string& whyNot) {
+    std::unique_ptr<Speaker> speaker(new Speaker(clock));
+    if (!sdlDriverChosen()) {
+        // The stream asks for its first chunk as soon as it exists.
+        speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
+        speaker->output_ = PulseOutput::connect(*speaker, whyNot);
+    }
+    if (!speaker->output_) {
+        auto sdl = SdlAudioOutput::open(*speaker);
+        if (!sdl) {
+            whyNot = SDL_GetError();
+            return nullptr;
+        }
+        speaker->prepare(sdl->sampleRate(), sdl->latency());
+        speaker->output_ = std::move(sdl);
+    }
+    // A new stream can take a second before the server plays it; it does so now, while the
+    // title page is silent, and rests before the first tone can come.
+    speaker->play(clock.now());
+    return speaker;
+}
+
+Speaker::Speaker(const SteadyPitClock& clock) : clock_(clock) {}
+
+Speaker::~Speaker() {
+    output_.reset(); // its thread is done with the synthesizer before that goes
+}
+
+void Speaker::prepare(int sampleRate, PitTime latency) {
+    synth_ = std::make_unique<ToneSynth>(sampleRate);
+    streamClock_ = std::make_unique<StreamClock>(sampleRate, latency);
+}
+
+void Speaker::schedule(const ToneRecord& tone) {
+    synth_->schedule(tone);
+    play(tone.endsAt());
+}
+
+void Speaker::play(PitTime until) {
+    idleFrom_ = std::max(idleFrom_, until + IdleAfter);
+    if (!running_) {
+        restart_ = true;
+        fills_ = 0;
+        running_ = output_->start();
+        starts_ += running_;
+    }
+}
+
+void Speaker::restIfIdle(PitTime now) {
+    // Until the device has asked again after its first chunk it may not be playing yet, and a
+    // stream rested then could be slow to start the next time.
+    if (running_ && now >= idleFrom_ && fills_ >= 2) {
+        output_->stop();
+        running_ = false;
+    }
+}
+
+void Speaker::fill(float* out, int frames, PitTime ahead) {
+    if (!raised_.exchange(true)) {
+        // The thread that feeds the sound is raised above the program's, as SDL raises its
+        // own audio thread: a busy machine then delays it least.
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    }
+    PitTime now = clock_.now();
+    ++fills_;
+    if (restart_.exchange(false)) {
+        streamClock_->restart();
+    }
+    PitTime start = streamClock_->place(now, frames, ahead);
+    synth_->render(out, frames, start, now + ahead - start);
+}
+
+} // namespace trainer

@@ -1,0 +1,189 @@
+#include "MonitorRecorder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <limits>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace trainer::testing {
+namespace {
+
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Half the program's square-wave amplitude (0.2 of full scale) on 16-bit samples.
+constexpr int LoudLevel = 3276;
+// Quiet for this long, and a tone has ended.
+constexpr std::int64_t EndingQuiet = MonitorRecorder::Rate * 3 / 1000;
+
+} // namespace
+
+MonitorRecorder::MonitorRecorder(const PulseServer& server) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return;
+    }
+    auto environment = server.environment();
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(ends[0]);
+        dup2(ends[1], 1);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
+        for (const auto& assignment : environment) {
+            putenv(const_cast<char*>(assignment.c_str()));
+        }
+        std::string device = std::string("--device=") + PulseServer::Monitor;
+        execlp("parec", "parec", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
+               "--latency-msec=2", device.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    int fd = ends[0];
+    reader_ = std::thread([this, fd] { readLoop(fd); });
+}
+
+MonitorRecorder::~MonitorRecorder() {
+    stop();
+}
+
+void MonitorRecorder::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
+void MonitorRecorder::readLoop(int fd) {
+    std::vector<char> buffer(1 << 14);
+    std::size_t carried = 0; // an odd byte of a sample split between two reads
+    for (;;) {
+        ssize_t got = read(fd, buffer.data() + carried, buffer.size() - carried);
+        if (got <= 0) {
+            break;
+        }
+        std::int64_t at = monotonicNs();
+        std::size_t bytes = carried + static_cast<std::size_t>(got);
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+            samples_.push_back(
+                static_cast<std::int16_t>(static_cast<unsigned char>(buffer[i]) |
+                                          static_cast<unsigned char>(buffer[i + 1]) << 8));
+        }
+        carried = bytes % 2;
+        if (carried) {
+            buffer[0] = buffer[bytes - 1];
+        }
+        reads_.push_back({static_cast<std::int64_t>(samples_.size()), at});
+    }
+    close(fd);
+}
+
+std::size_t MonitorRecorder::samples() const {
+    std::lock_guard lock(mutex_);
+    return samples_.size();
+}
+
+std::int64_t MonitorRecorder::timeOfNs(std::int64_t sample) const {
+    // Every read within a second of the sample bounds its time from above; the tightest bound
+    // is the read that came soonest.
+    constexpr std::int64_t Around = Rate;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    auto first = std::lower_bound(reads_.begin(), reads_.end(), sample - Around,
+                                  [](const Read& r, std::int64_t s) { return r.endSample < s; });
+    for (auto r = first; r != reads_.end() && r->endSample <= sample + Around; ++r) {
+        if (r->endSample > sample) {
+            best = std::min(best, r->atNs - (r->endSample - sample) * 1'000'000'000 / Rate);
+        }
+    }
+    return best;
+}
+
+bool MonitorRecorder::loud(std::int64_t sample) const {
+    return std::abs(samples_[static_cast<std::size_t>(sample)]) >= LoudLevel;
+}
+
+std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) const {
+    std::lock_guard lock(mutex_);
+    std::vector<HeardTone> heard;
+    auto total = static_cast<std::int64_t>(samples_.size());
+    if (reads_.empty()) {
+        return std::vector<HeardTone>(tones.size());
+    }
+    // Sample times rise with the samples, so the first sample of a time is found by bisection.
+    auto sampleAt = [&](std::int64_t ns) {
+        std::int64_t low = 0, high = total;
+        while (low < high) {
+            std::int64_t middle = (low + high) / 2;
+            if (timeOfNs(middle) < ns) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    };
+    std::int64_t searchFrom = 0;
+    for (const DueTone& tone : tones) {
+        HeardTone result;
+        std::int64_t k = std::max(searchFrom, sampleAt(tone.dueNs));
+        result.joined = k == searchFrom && k < total && loud(k);
+        std::int64_t searchEnd = std::min(total, sampleAt(tone.dueNs + 500'000'000));
+        while (k < searchEnd && !loud(k)) {
+            ++k;
+        }
+        if (k < searchEnd) {
+            result.found = true;
+            result.startMs = (timeOfNs(k) - tone.dueNs) / 1e6;
+            std::int64_t expectedEnd = k + tone.lengthNs * Rate / 1'000'000'000;
+            std::int64_t last = k, quiet = 0, longest = 0;
+            // Past its length a tone may run into the next one, queued behind it.
+            std::int64_t scanEnd = std::min(total, expectedEnd + Rate / 500);
+            for (std::int64_t i = k; i < scanEnd && (i < expectedEnd || quiet < EndingQuiet); ++i) {
+                if (loud(i)) {
+                    if (i <= expectedEnd) { // a quiet run past its end is a gap before the next
+                        longest = std::max(longest, quiet);
+                    }
+                    quiet = 0;
+                    last = i;
+                } else {
+                    ++quiet;
+                }
+            }
+            result.lengthMs = (last + 1 - k) * 1000.0 / Rate;
+            result.longestGapMs = longest * 1000.0 / Rate;
+            searchFrom = std::min(last + 1, expectedEnd);
+        }
+        heard.push_back(result);
+    }
+    return heard;
+}
+
+std::vector<DueTone> dueTones(const std::string& probeOutput) {
+    std::vector<DueTone> tones;
+    std::istringstream lines(probeOutput);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string label, lengthLabel;
+        DueTone tone;
+        if (words >> label >> tone.dueNs >> lengthLabel >> tone.lengthNs && label == "toneDueNs") {
+            tones.push_back(tone);
+        }
+    }
+    return tones;
+}
+
+} // namespace trainer::testing

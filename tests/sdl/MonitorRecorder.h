@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PulseServer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace trainer::testing {
+
+// A tone as the program scheduled it, on the machine's monotonic clock.
+struct DueTone {
+    std::int64_t dueNs = 0;
+    std::int64_t lengthNs = 0;
+};
+
+// How a scheduled tone came out of the sound server.
+struct HeardTone {
+    bool found = false;
+    bool joined = false;     // sounding on from the tone before it: where it began cannot be heard
+    double startMs = 0;      // first loud sample after the tone was due
+    double lengthMs = 0;     // to the last loud sample before the sound stops
+    double longestGapMs = 0; // the longest quiet run inside the tone: a hole
+};
+
+// The sound of a PulseServer's null sink as parec records it from the monitor, each chunk
+// read stamped with the machine's monotonic clock. A sample is put at the earliest time the
+// reads around it allow (a read can come late, never early), so the times are those at
+// which the server passed the sound on.
+class MonitorRecorder {
+  public:
+    explicit MonitorRecorder(const PulseServer& server);
+    ~MonitorRecorder();
+    MonitorRecorder(const MonitorRecorder&) = delete;
+    MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+    bool recording() const { return pid_ > 0; }
+    void stop();
+    std::size_t samples() const;
+    // Each due tone as heard; one that never sounded is not found.
+    std::vector<HeardTone> hear(const std::vector<DueTone>& tones) const;
+
+    static constexpr int Rate = 48000;
+
+  private:
+    struct Read {
+        std::int64_t endSample;
+        std::int64_t atNs;
+    };
+    void readLoop(int fd);
+    std::int64_t timeOfNs(std::int64_t sample) const;
+    bool loud(std::int64_t sample) const;
+
+    int pid_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::vector<std::int16_t> samples_;
+    std::vector<Read> reads_;
+};
+
+// The tones in a probe's output ("toneDueNs N lengthNs M" lines).
+std::vector<DueTone> dueTones(const std::string& probeOutput);
+
+} // namespace trainer::testing
