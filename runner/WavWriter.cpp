@@ -81,10 +81,7 @@ void WavWriter::add(const ToneRecord& tone) {
     if (!ok_ || written_ == MaxSamples) {
         return; // nothing more will be written
     }
-    auto later = std::upper_bound(
-        tones_.begin(), tones_.end(), tone,
-        [](const ToneRecord& a, const ToneRecord& b) { return a.startsAt < b.startsAt; });
-    tones_.insert(later, tone);
+    synth_.schedule(tone);
 }
 
 void WavWriter::writeUntil(PitTime moment) {
@@ -118,34 +115,19 @@ bool WavWriter::copySpool() {
     }
 }
 
-// The speaker's level at one sample: high for the first half of each period of the tone
-// that sounds then, low for the second half, nothing between tones.
-std::int16_t WavWriter::sample(std::int64_t index) {
-    PitTime at = index * PitUnitsPerSecond / WavSampleRate;
-    while (!tones_.empty() && tones_.front().endsAt() <= at) {
-        tones_.pop_front();
-    }
-    if (tones_.empty()) {
-        return 0;
-    }
-    const ToneRecord& tone = tones_.front();
-    if (at < tone.startsAt || !(tone.hertz > 0)) {
-        return 0;
-    }
-    double seconds = static_cast<double>(index) / WavSampleRate - pitToSeconds(tone.startsAt);
-    double phase = seconds * tone.hertz;
-    return phase - std::floor(phase) < 0.5 ? WavAmplitude
-                                           : static_cast<std::int16_t>(-WavAmplitude);
-}
-
 void WavWriter::writeSamplesTo(std::int64_t count) {
-    for (; written_ < count && ok_; ++written_) {
-        auto value = static_cast<std::uint16_t>(sample(written_));
-        put(static_cast<std::uint8_t>(value));
-        put(static_cast<std::uint8_t>(value >> 8));
-    }
-    if (!ok_ || written_ == MaxSamples) {
-        tones_.clear(); // nothing more will be written: keep nothing
+    constexpr std::int64_t Block = 4096;
+    rendered_.resize(Block);
+    while (written_ < count && ok_) {
+        const int frames = static_cast<int>(std::min(Block, count - written_));
+        synth_.renderFrames(rendered_.data(), frames, written_);
+        for (int k = 0; k < frames; ++k) {
+            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                std::lround(rendered_[k] / ToneSynth::Amplitude * WavAmplitude)));
+            put(static_cast<std::uint8_t>(value));
+            put(static_cast<std::uint8_t>(value >> 8));
+        }
+        written_ += frames;
     }
 }
 

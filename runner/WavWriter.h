@@ -2,11 +2,11 @@
 
 #include "device/Pit.h"
 #include "device/ToneRecord.h"
+#include "device/ToneSynth.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -16,11 +16,11 @@ namespace trainer {
 inline constexpr int WavSampleRate = 44100;
 inline constexpr std::int16_t WavAmplitude = 8192;
 
-// What the speaker played from program time 0 on, as a mono 16-bit WAV file: a square wave
-// for each tone over its start and length, silence elsewhere. It is written while the
-// program runs: the samples before a moment go out once every tone that could sound in them
-// is known, so only the tones still to play are kept, however long the run. The header,
-// which holds the length, is written last.
+// What the speaker played from program time 0 on, as a mono 16-bit WAV file: the speaker's
+// own square wave (ToneSynth, as the window plays it, without its latency) for each tone,
+// silence elsewhere. It is written while the program runs: the samples before a moment go
+// out once every tone that could sound in them is known, so only the tones still to play are
+// kept, however long the run. The header, which holds the length, is written last.
 class WavWriter {
   public:
     explicit WavWriter(const std::filesystem::path& file);
@@ -42,7 +42,6 @@ class WavWriter {
 
     std::FILE* samplesFile() const { return spool_ ? spool_.get() : out_.get(); }
     bool copySpool();
-    std::int16_t sample(std::int64_t index);
     void writeSamplesTo(std::int64_t count);
     void put(std::uint8_t byte);
     void flush();
@@ -50,8 +49,9 @@ class WavWriter {
     std::unique_ptr<std::FILE, FileCloser> out_;
     std::unique_ptr<std::FILE, FileCloser> spool_; // the samples, when out_ cannot be rewound
     bool ok_ = false;
-    std::deque<ToneRecord> tones_; // by start; those over by the last sample written are gone
-    std::int64_t written_ = 0;     // samples
+    ToneSynth synth_{WavSampleRate}; // the tones still to play
+    std::int64_t written_ = 0;       // samples
+    std::vector<float> rendered_;
     std::array<std::uint8_t, 1 << 16> buffer_{};
     std::size_t used_ = 0;
 };

@@ -5,7 +5,7 @@
 #include "device/ToneRecord.h"
 #include "device/sdl/SdlKeyboard.h"
 #include "device/sdl/SteadyPitClock.h"
-#include "device/sdl/ToneSynth.h"
+#include "device/ToneSynth.h"
 
 #include <chrono>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "device/sdl/AudioOutput.h"
 #include "device/sdl/SteadyPitClock.h"
 #include "device/sdl/StreamClock.h"
-#include "device/sdl/ToneSynth.h"
+#include "device/ToneSynth.h"
 
 #include <atomic>
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,12 @@ TEST(WavWriter, WritesMono16BitAt44100HzOverTheWholeRun) {
     std::filesystem::remove(file);
 }
 
+// A rise through zero: one per period of a square wave, however its edges are rounded.
+bool risesAt(const std::vector<std::int16_t>& samples, std::size_t i) {
+    return i > 0 && samples[i - 1] < 0 && samples[i] >= 0;
+}
+
+// The speaker's square wave, its edges rounded over a few samples so that they do not click.
 TEST(WavWriter, SoundsASquareWaveOfTheToneOverItsStartAndLength) {
     // 1000 Hz for 9 ticks (about 0.494 s), starting at 0.25 s.
     ToneRecord tone{secondsToPit(0.1), secondsToPit(0.25), 1000, 9};
@@ -73,22 +80,22 @@ TEST(WavWriter, SoundsASquareWaveOfTheToneOverItsStartAndLength) {
     }
     double lengthSeconds = pitToSeconds(tone.length());
     EXPECT_NEAR(static_cast<double>(first) / 44100, 0.25, 1.5 / 44100);
-    EXPECT_NEAR(static_cast<double>(last - first) / 44100, lengthSeconds, 2.0 / 44100);
+    // The last edge dies away over a few samples after the tone's end.
+    EXPECT_NEAR(static_cast<double>(last - first) / 44100, lengthSeconds + 5.0 / 44100,
+                7.0 / 44100);
 
     int rises = 0;
     for (std::size_t i = first; i < last; ++i) {
-        ASSERT_TRUE(samples[i] == WavAmplitude || samples[i] == -WavAmplitude) << i;
-        if (i > first && samples[i] > samples[i - 1]) {
-            ++rises;
-        }
+        ASSERT_LE(std::abs(samples[i]), WavAmplitude) << i;
+        rises += risesAt(samples, i) ? 1 : 0;
     }
-    // One rise per period of 1 ms: 44.1 samples from one rise to the next.
-    EXPECT_NEAR(rises, lengthSeconds * 1000, 1.0);
-    EXPECT_EQ(samples[first], WavAmplitude);
+    // One rise per period of 1 ms after the first: 44.1 samples from one rise to the next.
+    EXPECT_NEAR(rises + 1, lengthSeconds * 1000, 1.0);
+    EXPECT_GT(samples[first], WavAmplitude / 2);
     EXPECT_EQ(samples[first + 21], WavAmplitude);
-    EXPECT_EQ(samples[first + 23], -WavAmplitude);
+    EXPECT_EQ(samples[first + 31], -WavAmplitude);
     EXPECT_EQ(samples[first + 43], -WavAmplitude);
-    EXPECT_EQ(samples[first + 45], WavAmplitude);
+    EXPECT_EQ(samples[first + 53], WavAmplitude);
     std::filesystem::remove(file);
 }
 
@@ -104,7 +111,7 @@ TEST(WavWriter, QueuedTonesFollowEachOtherAndATonePastTheEndIsCut) {
         int rises = 0;
         for (auto i = static_cast<std::size_t>(from * 44100) + 1;
              i < static_cast<std::size_t>(to * 44100); ++i) {
-            rises += samples[i] > samples[i - 1] ? 1 : 0;
+            rises += risesAt(samples, i) ? 1 : 0;
         }
         return rises;
     };

@@ -1,4 +1,4 @@
-#include "device/sdl/ToneSynth.h"
+#include "device/ToneSynth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +33,22 @@ ToneSynth::StartStats ToneSynth::startStats() const {
 }
 
 void ToneSynth::render(float* out, int frames, PitTime start, PitTime latency) {
+    renderEach(
+        out, frames,
+        [&](int k) { return start + static_cast<PitTime>(k) * PitUnitsPerSecond / sampleRate_; },
+        latency);
+}
+
+void ToneSynth::renderFrames(float* out, int frames, std::int64_t firstFrame) {
+    renderEach(
+        out, frames, [&](int k) { return (firstFrame + k) * PitUnitsPerSecond / sampleRate_; }, 0);
+}
+
+template <typename TimeOfFrame>
+void ToneSynth::renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime latency) {
     std::lock_guard lock(mutex_);
     for (int k = 0; k < frames; ++k) {
-        PitTime at = start + static_cast<PitTime>(k) * PitUnitsPerSecond / sampleRate_;
-        if (remaining_ == 0 && !startNextTone(at, latency)) {
+        if (remaining_ == 0 && !startNextTone(timeOf(k), latency)) {
             phase_ = 0;
         }
         float target = 0;

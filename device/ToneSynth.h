@@ -3,6 +3,7 @@
 #include "device/Pit.h"
 #include "device/ToneRecord.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -26,6 +27,9 @@ class ToneSynth {
     // Fills `frames` mono samples, the first of which is due at program time `start` and
     // sounds `latency` after that.
     void render(float* out, int frames, PitTime start, PitTime latency = 0);
+    // The same for frames counted from program time 0: frame n is due at n / sampleRate
+    // seconds exactly, however the frames are split into calls.
+    void renderFrames(float* out, int frames, std::int64_t firstFrame);
     StartStats startStats() const;
 
     static constexpr float Amplitude = 0.2f;
@@ -33,6 +37,8 @@ class ToneSynth {
     static constexpr PitTime StaleAfter = PitUnitsPerSecond / 10;
 
   private:
+    template <typename TimeOfFrame>
+    void renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime latency);
     bool startNextTone(PitTime at, PitTime latency);
 
     const int sampleRate_;

@@ -1,4 +1,4 @@
-#include "device/sdl/ToneSynth.h"
+#include "device/ToneSynth.h"
 
 #include <gtest/gtest.h>
 
