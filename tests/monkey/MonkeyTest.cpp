@@ -173,13 +173,13 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
         DeviceLayer device(profileOf(edition), platform, dir);
         Trainer trainer(device);
         ++result.programStarts;
-        platform.onSleep = [&](PitTime) {
+        platform.onSleep = [&](PitTime deadline) {
             char probe;
             auto sp = reinterpret_cast<std::uintptr_t>(&probe);
             lowest = std::min(lowest, sp);
             highest = std::max(highest, sp);
             if (platform.keysPending()) {
-                return;
+                return deadline;
             }
             if (!recovering && result.keys == keyCount) {
                 recovering = true;
@@ -196,12 +196,13 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
                 }
                 platform.pressKey(Monkey::keyFor(leave[recoveryKeys % std::size(leave)]),
                                   platform.now() + 2 * PitUnitsPerTick);
-                return;
+                return deadline;
             }
             platform.pressKey(monkey.nextKey(), platform.now() + monkey.nextGap());
             if (++result.keys == keyCount / 5) {
                 result.residentAfterFirstFifth = residentBytes();
             }
+            return deadline;
         };
         try {
             Program::run(trainer);
@@ -243,7 +244,7 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
     EXPECT_EQ(result.keys, 100000);
     EXPECT_GE(result.programHours, 10.0);
     EXPECT_LT(result.stackSpread, 256u * 1024) << "the stack grew while the program ran";
-#ifndef __SANITIZE_ADDRESS__  // the address checker holds freed memory back on purpose
+#ifndef __SANITIZE_ADDRESS__ // the address checker holds freed memory back on purpose
     EXPECT_LT(result.residentAtEnd - result.residentAfterFirstFifth, 8L << 20)
         << "memory grew from " << result.residentAfterFirstFifth << " to " << result.residentAtEnd;
 #endif

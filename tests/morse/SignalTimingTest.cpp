@@ -1,6 +1,6 @@
 #include "trainer/SignalTiming.h"
-#include "trainer/Trainer.h"
 #include "support/TestMachine.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,12 @@ struct Timed {
 
     explicit Timed(const ScreenProfile& profile = egaProfile) : machine(profile) {
         trainer.settings.speed = 6;
-        machine.platform.onSleep = [this](PitTime) {
+        machine.platform.onSleep = [this](PitTime deadline) {
             clockAtSleeps.push_back(machine.device.clockSeconds());
             if (duringWait) {
                 duringWait(pitToSeconds(machine.platform.now() - startedAt));
             }
+            return deadline;
         };
     }
 

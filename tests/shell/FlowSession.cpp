@@ -1,8 +1,8 @@
 #include "shell/FlowSession.h"
 
 #include "editions/ScreenProfiles.h"
-#include "trainer/HotKeys.h"
 #include "shell/Program.h"
+#include "trainer/HotKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,10 @@ FlowSession::Directory::~Directory() {
 
 FlowSession::FlowSession(Edition edition)
     : device(profileOf(edition), platform, directory.path), trainer(device) {
-    platform.onSleep = [this](PitTime deadline) { onSleep(deadline); };
+    platform.onSleep = [this](PitTime deadline) {
+        onSleep(deadline);
+        return deadline;
+    };
 }
 
 FlowSession& FlowSession::press(KeyEvent key) {

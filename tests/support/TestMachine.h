@@ -3,10 +3,13 @@
 // A small emulated PC for flow tests: the headless platform, the device layer of one edition
 // and a fresh directory of its own, with helpers to press keys and read the text grid.
 //
-// Keys are taken in the order pressed, and whatever has been pressed by now is taken at the
-// next device operation: a hot-key action that waits for a key (the alphabet card) reads the
-// first ordinary key in the buffer, which may be one typed before the hot key. Give presses
-// times (inTicks) to place them inside a wait.
+// Keys are taken in the order pressed, one per wake-up of the machine, as in the runner and
+// the window: after a device operation has taken a key, the next one reaches the machine only
+// once it has slept (idle, or any wait; the sleep then ends at once). Keys that come during a
+// wait (a read, a tone) pile up in the buffer and their hot keys act at the next step: a
+// hot-key action that waits for a key (the alphabet card) then reads the first ordinary key in
+// the buffer, which may be one typed before the hot key. Give presses times (inTicks) to place
+// them inside a wait.
 
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
@@ -131,6 +134,19 @@ class TestMachine {
     std::string rowKeepingIndent(int r) const {
         std::string text = device.rowText(r);
         return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    // pollKey as a program waiting for a key calls it: looks, and sleeps until the next key
+    // comes, until a key reaches it or none is left to come. Keys reach the machine one per
+    // wake-up, so that keys pressed together take a look each.
+    std::string pollKeyAsKeysCome() {
+        for (;;) {
+            std::string key = device.pollKey();
+            if (!key.empty() || !platform.keysPending()) {
+                return key;
+            }
+            device.idle();
+        }
     }
 
     PitTime now() { return platform.now(); }
