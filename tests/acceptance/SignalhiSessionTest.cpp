@@ -1,9 +1,10 @@
 // Whole sessions of the EGA edition as a user sees them, through the scripted runner: what
 // the screen shows, in which colours, when the tones come and what the keys do.
 
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
-#include "tools/PngReader.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
+#include "support/ScriptOutput.h"
+#include "support/PngReader.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 int hundredths(double seconds) {
@@ -86,7 +86,7 @@ struct ClosedPlatform : HeadlessPlatform {
 };
 
 TEST(ClockTest, ClosingTheWindowEndsTheProgramWithFilesClosed) {
-    TestDirectory dir;
+    TemporaryDirectory dir;
     ClosedPlatform platform;
     DeviceLayer device(egaProfile, platform, dir.path());
     ASSERT_TRUE(device.openForWriting("messaggi.1"));
@@ -184,4 +184,4 @@ TEST(ToneTest, HoursOfSendingKeepTheLogToItsCapacity) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

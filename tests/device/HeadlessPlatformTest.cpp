@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 const KeyEvent A{'a', 30};
@@ -95,4 +95,4 @@ TEST(HeadlessPlatformTest, AReadWithNothingQueuedStopsAtTheIdleLimit) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

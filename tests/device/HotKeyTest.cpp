@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Jump {};
@@ -222,4 +222,4 @@ TEST_F(HotKeyTest, EveryOperationIsAStepBoundaryButFileOperationsAreNot) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Cursor {
@@ -315,4 +315,4 @@ TEST(TextPrintTest, ScreenModeAndPaletteColours) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

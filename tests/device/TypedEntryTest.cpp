@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 TEST(TypedEntryTest, TextRules) {
@@ -169,4 +169,4 @@ TEST(TypedEntryTest, BackspaceStopsAtTheWindowsFirstRow) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

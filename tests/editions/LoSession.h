@@ -3,9 +3,10 @@
 // SIGNALLO driven through the script runner, as a user would drive it: a fresh directory of
 // its own for the message files and screenshots, and readers for what the runner reports.
 
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
-#include "tools/PngReader.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
+#include "support/ScriptOutput.h"
+#include "support/PngReader.h"
 #include "runner/ScriptRunner.h"
 
 #include <gtest/gtest.h>

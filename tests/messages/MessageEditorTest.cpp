@@ -1,5 +1,6 @@
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
+#include "support/ScriptOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 #include "device/FileDevice.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "messages/MessageFiles.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

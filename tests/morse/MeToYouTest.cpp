@@ -1,6 +1,7 @@
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
-#include "tools/PngReader.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
+#include "support/ScriptOutput.h"
+#include "support/PngReader.h"
 
 #include <gtest/gtest.h>
 

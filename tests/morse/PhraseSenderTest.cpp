@@ -2,7 +2,8 @@
 
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "messages/MessageFiles.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
 #include "trainer/SignalTiming.h"
 #include "trainer/HotKeys.h"
 #include "trainer/Trainer.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Timed {
@@ -181,4 +181,4 @@ TEST(SignalTiming, TonesSoundOnlyWithSoundOn) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

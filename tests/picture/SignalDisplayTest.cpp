@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Interrupted {}; // stands for the R and Esc keys, which never come back into a signal
@@ -279,4 +279,4 @@ TEST(ScenePicture, TheCgaFlagHangsFromTheLeftHandAtRest) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -2,8 +2,9 @@
 // between the count and the read, the listing's name taken by a directory. The program must
 // go on (never crash, never end by itself) and a write that fails leaves the old message
 // whole.
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
+#include "support/ScriptOutput.h"
 #include "runner/ScriptRunner.h"
 
 #include <gtest/gtest.h>

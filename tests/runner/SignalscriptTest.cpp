@@ -1,4 +1,4 @@
-#include "tools/PngReader.h"
+#include "support/PngReader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "device/DeviceLayer.h"
 #include "trainer/Trainer.h"
-#include "tools/PngReader.h"
+#include "support/PngReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "runner/PngWriter.h"
 
-#include "tools/PngReader.h"
+#include "support/PngReader.h"
 
 #include <gtest/gtest.h>
 
