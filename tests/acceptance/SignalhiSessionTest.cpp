@@ -2,9 +2,9 @@
 // the screen shows, in which colours, when the tones come and what the keys do.
 
 #include "support/MessageFiles.h"
-#include "support/TemporaryDirectory.h"
-#include "support/ScriptOutput.h"
 #include "support/PngReader.h"
+#include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::colorsOf;
-using testing::fileBytes;
-using testing::linesStarting;
-using testing::Screen;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 constexpr double Tick = 65536.0 / 1193182.0;
 
@@ -416,4 +408,4 @@ TEST_F(SignalhiSessionTest, EditorScreensInTheirColours) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -1,9 +1,10 @@
 // SIGNALLO's message editor and its message files, seen through the script runner; and the
 // same files shared with SIGNALHI.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RunnerSession.h"
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 constexpr const char* ToTheEditor = "key 4\nuntil Torna al Menu principale\n";
@@ -18,7 +19,7 @@ class CgaEditor : public ::testing::Test {
     ScriptResult edit(const std::string& script) {
         return lo.fromMenu(std::string(ToTheEditor) + "screen\ncolors\n" + script);
     }
-    LoSession lo;
+    RunnerSession lo{Edition::Lo};
 };
 
 TEST_F(CgaEditor, MenuAndAddingOnTheirRows) {
@@ -110,7 +111,7 @@ TEST_F(CgaEditor, DeletingCountsWithOneBlankAndPromptsOnRow23) {
 // Each edition adds a message in the same directory; each then shows both and sends the
 // other's.
 TEST(SharedMessages, EachEditionReadsAndSendsWhatTheOtherWrote) {
-    LoSession session;
+    RunnerSession session(Edition::Lo);
     const std::string add = std::string(ToTheEditor) +
                             "key 1\nuntil Return per finire)\ntype PHRASE\nkey Return\n"
                             "key Return\nuntil Torna al Menu\nkey 5\n"
@@ -118,14 +119,14 @@ TEST(SharedMessages, EachEditionReadsAndSendsWhatTheOtherWrote) {
     const auto adding = [&](const char* phrase) {
         std::string script = add;
         script.replace(script.find("PHRASE"), 6, phrase);
-        return std::string(testing::ToMainMenu) + script;
+        return std::string(ToMainMenu) + script;
     };
     session.run(adding("sos"), Edition::Hi);
     session.run(adding("te"), Edition::Lo);
     EXPECT_EQ(session.dir.read("messaggi.1"), fileBytes({"sos"}));
     EXPECT_EQ(session.dir.read("messaggi.2"), fileBytes({"te"}));
 
-    const std::string show = std::string(testing::ToMainMenu) + ToTheEditor +
+    const std::string show = std::string(ToMainMenu) + ToTheEditor +
                              "key 3\nuntil vedere?\ntype N\nkey Return\nuntil continuare\n"
                              "screen\n";
     for (Edition edition : {Edition::Hi, Edition::Lo}) {
@@ -133,24 +134,23 @@ TEST(SharedMessages, EachEditionReadsAndSendsWhatTheOtherWrote) {
             std::string script = show;
             script.replace(script.find("type N"), 6, std::string("type ") + number);
             const ScriptResult result = session.run(script, edition);
-            const Screen screen = testing::screenOf(result, -1, edition);
+            const Screen screen = screenOf(result, -1, edition);
             const int top = profileOf(edition).windowTop;
             EXPECT_EQ(screen.row(top + 1), number[0] == '1' ? " 1 sos" : " 1 te")
                 << profileOf(edition).programName << " shows message " << number;
         }
     }
     // Sent by the other edition: the transcription of the phrase the first one wrote.
-    const std::string send = std::string(testing::ToMainMenu) +
+    const std::string send = std::string(ToMainMenu) +
                              "key 1\nuntil (s/n)?\nkey s\nuntil trasmetta?\ntype N\n"
                              "key Return\nuntil quando vuoi\nkey Space\nuntil rispondere\n"
                              "screen\n";
     std::string fromHi = send, fromLo = send;
     fromHi.replace(fromHi.find("type N"), 6, "type 1");
     fromLo.replace(fromLo.find("type N"), 6, "type 2");
-    EXPECT_EQ(testing::screenOf(session.run(fromHi, Edition::Lo), -1, Edition::Lo).row(16),
-              ".../---/.../");
-    EXPECT_EQ(testing::screenOf(session.run(fromLo, Edition::Hi), -1, Edition::Hi).row(28), "-/./");
+    EXPECT_EQ(screenOf(session.run(fromHi, Edition::Lo), -1, Edition::Lo).row(16), ".../---/.../");
+    EXPECT_EQ(screenOf(session.run(fromLo, Edition::Hi), -1, Edition::Hi).row(28), "-/./");
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

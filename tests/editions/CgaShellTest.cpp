@@ -1,9 +1,10 @@
 // SIGNALLO's start-up, main menu, options screen, speed figure and alphabet card, seen
 // through the script runner.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RunnerSession.h"
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 const char* const MenuRows[] = {
@@ -26,7 +27,7 @@ void expectMainMenu(const Screen& screen) {
 }
 
 TEST(CgaStartUp, EveryStartShowsTheTitlePageThenTheMenuWithTheUsersSettings) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     // Two starts in the same directory, ended by different keys: F1 is no hot key yet.
     for (const char* key : {"F1", "a"}) {
         const ScriptResult result =
@@ -52,7 +53,7 @@ TEST(CgaStartUp, EveryStartShowsTheTitlePageThenTheMenuWithTheUsersSettings) {
 }
 
 TEST(CgaOptions, ThreeQuestionsWithTheirLineEndsAndReturnThriceChangesNothing) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     const ScriptResult result =
         lo.fromMenu("key 3\nuntil Suono\nscreen\nkey Return\nuntil trasmesso\nkey Return\n"
                     "until Velocita': da 1 a 9?\nscreen\ncolors\nkey Return\n"
@@ -73,7 +74,7 @@ TEST(CgaOptions, ThreeQuestionsWithTheirLineEndsAndReturnThriceChangesNothing) {
 }
 
 TEST(CgaOptions, WrongKeysAskAgainAndAnswersHoldOnTheNextVisit) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     const ScriptResult result =
         lo.fromMenu("key 3\nuntil Suono\nkey 2\nkey 0\nuntil trasmesso\nkey 7\nkey 0\n"
                     "until Velocita': da\nkey a\nwait 0.3\nscreen\nkey 3\n"
@@ -106,7 +107,7 @@ constexpr const char* ToTheSending = "key 1\nuntil (s/n)?\nkey n\nuntil quando v
                                      "until Esc per terminare\n";
 
 TEST(CgaHotKeys, ADigitRewritesTheSpeedFigureOnRow20AndTheSendingGoesOn) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"ee"}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheSending) + "until ./\nkey 3\nwait 0.2\nscreen\ncolors\n"
@@ -123,7 +124,7 @@ TEST(CgaHotKeys, ADigitRewritesTheSpeedFigureOnRow20AndTheSendingGoesOn) {
 }
 
 TEST(CgaAlphabetCard, TwoPagesOnRows21To25DuringASendingThenRow20StaysAlone) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"ee"}));
     lo.fromMenu(std::string(ToTheSending) +
                 "until ./\nkey F1\nuntil vedere il resto\nscreen\ncolors\nkey Space\n"
@@ -154,4 +155,4 @@ TEST(CgaAlphabetCard, TwoPagesOnRows21To25DuringASendingThenRow20StaysAlone) {
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

@@ -2,11 +2,12 @@
 // transmission, the keying screens and the review, the way back from among-you keying, and
 // tones that wait for each other instead of playing in the background.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RunnerSession.h"
 
 #include <cmath>
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 constexpr double Tick = 1.0 / 18.2;
@@ -19,7 +20,7 @@ constexpr const char* ToTheAnswer = "key 1\nuntil (s/n)?\nkey n\nuntil quando vu
                                     "until rispondere\nkey Space\nuntil 'p' pausa\n";
 
 TEST(CgaMeToYou, WithoutMessagesTheHintFromRow16AndTheEndPromptOnRows20And21) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.fromMenu("key 1\nuntil Fine trasmissione\nscreen\nkey Space\n"
                 "until Trasmissione tra me e voi\nscreen\n");
     const Screen hint = lo.screen(0);
@@ -35,7 +36,7 @@ TEST(CgaMeToYou, WithoutMessagesTheHintFromRow16AndTheEndPromptOnRows20And21) {
 }
 
 TEST(CgaMeToYou, TextsAndRowsFromTheChoiceToTheEnd) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"e", ""}));
     lo.dir.write("messaggi.2", fileBytes({"t"}));
     lo.dir.write("messaggi.3", fileBytes({"t"}));
@@ -92,7 +93,7 @@ TEST(CgaMeToYou, TextsAndRowsFromTheChoiceToTheEnd) {
 }
 
 TEST(CgaMeToYou, ALongTranscriptionWritesOverTheStatusLine) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({std::string(85, 'e').c_str()}));
     // 85 codes of two characters: rows 16 to 19 and ten columns of row 20, until the
     // end-of-phrase prompt covers row 20.
@@ -110,7 +111,7 @@ TEST(CgaMeToYou, ALongTranscriptionWritesOverTheStatusLine) {
 }
 
 TEST(CgaMeToYou, ARejectedPhraseLeavesTheOneTextColour) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"ab,c"}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheSending) + "until (s/n)?\ncolors\nscreen\ntones\nkey n\n"
@@ -121,7 +122,7 @@ TEST(CgaMeToYou, ARejectedPhraseLeavesTheOneTextColour) {
 }
 
 TEST(CgaMeToYou, RSendsThePhraseAgainAndEscEndsAtTheMenuWithTheCardStillOn) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"eeeee"}));
     const std::string rest = lo.shotPath("rest.png"), after = lo.shotPath("after.png");
     lo.fromMenu("shot " + rest + "\n" + ToTheSending +
@@ -140,7 +141,7 @@ TEST(CgaMeToYou, RSendsThePhraseAgainAndEscEndsAtTheMenuWithTheCardStillOn) {
 }
 
 TEST(CgaKeying, TheCardClearsTheEchoOnRows21To25AndKeepsTheSpeedRow) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     std::string dots = "key";
     for (int i = 0; i < 150; ++i) {
@@ -164,7 +165,7 @@ TEST(CgaKeying, TheCardClearsTheEchoOnRows21To25AndKeepsTheSpeedRow) {
 }
 
 TEST(CgaKeying, PauseOnRow23AndItsBlanksLeaveTheEchoWhereItWas) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     lo.fromMenu(std::string(ToTheAnswer) +
                 "key . -\nkey p\nwait 0.2\nscreen\ncolors\nkey Space\nwait 0.2\nkey .\n"
@@ -180,7 +181,7 @@ TEST(CgaKeying, PauseOnRow23AndItsBlanksLeaveTheEchoWhereItWas) {
 }
 
 TEST(CgaAmongYou, ScoutRowLegendEchoAndTheWayBackToTheSamePicture) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     const std::string before = lo.shotPath("before.png"), after = lo.shotPath("after.png");
     lo.fromMenu("shot " + before +
                 "\nkey 2\nuntil 'p' pausa\nscreen\nkey 9\nkey .\nwait 1\nscreen\nkey Return\n"
@@ -207,7 +208,7 @@ TEST(CgaAmongYou, ScoutRowLegendEchoAndTheWayBackToTheSamePicture) {
 }
 
 TEST(CgaReview, TheQuestionsBlanksCoverTheStatusAndThePromptFollowsAtTheCursor) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     // At speed 1 nothing closes a character: 79 dots and Return's slash fill rows 18 and 19
     // exactly, and the question's line end leaves no empty row, so it falls on row 20.
@@ -231,7 +232,7 @@ TEST(CgaReview, TheQuestionsBlanksCoverTheStatusAndThePromptFollowsAtTheCursor) 
 }
 
 TEST(CgaReview, DecodedTextOnTheRowUnderTheQuestionOverTheStatusLine) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     lo.fromMenu(std::string(ToTheAnswer) +
                 "key . . .\nwait 3\nkey - - -\nwait 3\nkey . . .\nkey Return\n"
@@ -250,7 +251,7 @@ TEST(CgaReview, DecodedTextOnTheRowUnderTheQuestionOverTheStatusLine) {
 
 // Tones of a phrase of dashes at speed 9: each waits for the one before it.
 TEST(CgaTones, AtSpeed9DashTonesFollowEachOtherAndHoldTheRaisedArms) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"000"}));
     const std::string raised = lo.shotPath("raised.png");
     const ScriptResult result =
@@ -267,14 +268,14 @@ TEST(CgaTones, AtSpeed9DashTonesFollowEachOtherAndHoldTheRaisedArms) {
             << "dash " << i + 1 << " was asked for while the previous one sounded";
     }
     // Both arms are still up while the second dash waits for the first dash's tone.
-    const Picture p = lo.picture("raised.png");
+    const Shot p = lo.picture("raised.png");
     EXPECT_EQ(p.at(74, 46), 3) << "left flag up";
     EXPECT_EQ(p.at(240, 46), 3) << "right flag up";
     EXPECT_EQ(p.at(120, 94), 0) << "no flag at the left hand's rest place";
 }
 
 TEST(CgaTones, WithSoundOffTheSameDashesAreNotHeld) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"000"}));
     // Program seconds from the status line to the end-of-phrase prompt, and the tones.
     const auto send = [&](const char* soundKey) {
@@ -300,7 +301,7 @@ TEST(CgaTones, WithSoundOffTheSameDashesAreNotHeld) {
 }
 
 TEST(CgaTones, TheKeyingWarningHoldsKeyingForAboutSixTicks) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheAnswer) + "tones\nkey x .\nwait 1\ntones\n");
@@ -318,7 +319,7 @@ TEST(CgaTones, TheKeyingWarningHoldsKeyingForAboutSixTicks) {
 }
 
 TEST(CgaTones, ThreeDotsKeyedAtOnceSoundTwoTicksApart) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheAnswer) + "tones\nkey . . .\nwait 1\ntones\n");
@@ -329,4 +330,4 @@ TEST(CgaTones, ThreeDotsKeyedAtOnceSoundTwoTicksApart) {
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

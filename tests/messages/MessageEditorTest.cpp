@@ -1,6 +1,6 @@
 #include "support/MessageFiles.h"
-#include "support/TemporaryDirectory.h"
 #include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,8 @@
 #include <functional>
 #include <map>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::Screen;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 constexpr const char* ToEditor = "key 4\nuntil Aggiungi un nuovo messaggio\n";
 
@@ -58,7 +52,7 @@ TEST_F(MessageEditorTest, MenuLayout) {
     EXPECT_EQ(screen.row(30), "3. Stampa un messaggio esistente");
     EXPECT_EQ(screen.row(31), "4. Cancella un messaggio");
     EXPECT_EQ(screen.row(32), "5. Torna al Menu principale");
-    const testing::Screen colours = testing::colorsOf(run("colors\n"));
+    const Screen colours = colorsOf(run("colors\n"));
     EXPECT_EQ(colours.row(28).substr(0, 6), "33.ddd");
 }
 
@@ -326,7 +320,7 @@ TEST_F(MessageEditorTest, MessageThatCannotBeReadIsNeverWrittenMovedOrRemoved) {
         EXPECT_EQ(screen.row(profile.promptRow), "Batti un tasto per continuare...");
         EXPECT_EQ(files(), before);
         if (c.edition == Edition::Hi) {
-            EXPECT_EQ(testing::colorsOf(result).row(profile.windowTop).substr(0, 6), "999999");
+            EXPECT_EQ(colorsOf(result).row(profile.windowTop).substr(0, 6), "999999");
         }
     }
 }
@@ -487,4 +481,4 @@ TEST_F(EditorStopTest, AddModifyAndDeleteLoseNothing) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -13,11 +13,8 @@
 #include <fstream>
 #include <set>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::TemporaryDirectory;
 
 class MessageStoreTest : public ::testing::Test {
   protected:
@@ -244,4 +241,4 @@ TEST_F(MessageStoreTest, ThousandMessagesCountAndPickQuickly) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

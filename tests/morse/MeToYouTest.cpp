@@ -1,22 +1,15 @@
 #include "support/MessageFiles.h"
-#include "support/TemporaryDirectory.h"
-#include "support/ScriptOutput.h"
 #include "support/PngReader.h"
+#include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <set>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::linesStarting;
-using testing::Screen;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 // The scouts' answer: nothing keyed, Return, no review.
 constexpr const char* Answer = "until Batti '.' oppure\nkey Return\n"
@@ -76,7 +69,7 @@ TEST_F(MeToYouTest, NumberQuestionAsksAgainUntilAMessageIsNamed) {
     EXPECT_EQ(asked.row(32), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2.5");
     EXPECT_EQ(asked.row(33), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2");
     EXPECT_EQ(asked.row(34), "Pronto a trasmettere.  Batti un tasto quando vuoi...");
-    EXPECT_EQ(testing::colorsOf(result).row(29).substr(0, 11), "33.3333.2.3");
+    EXPECT_EQ(colorsOf(result).row(29).substr(0, 11), "33.3333.2.3");
     // Digits typed while the message is chosen are ordinary input, not speed keys.
     EXPECT_EQ(linesStarting(result.output, "settings").at(0).find("speed=6") != std::string::npos,
               true)
@@ -184,7 +177,7 @@ TEST_F(MeToYouTest, RejectedPhraseStartsTheTransmissionAgainInColourNine) {
         run("until (s/n)?\nkey n\nuntil Pronto a trasmettere\nkey Space\nuntil Velocita'\n"
             "until (s/n)?\nscreen\ncolors\ntones\nkey 3\nwait 0.5\nsettings\nscreen\n");
     EXPECT_EQ(screenOf(result, 0).row(28), "Vuoi scegliere tu il numero del messaggio (s/n)?");
-    EXPECT_EQ(testing::colorsOf(result).row(28).substr(0, 5), "9999.");
+    EXPECT_EQ(colorsOf(result).row(28).substr(0, 5), "9999.");
     EXPECT_EQ(linesStarting(result.output, "tone at").size(), 6u) << "a and b only";
     // The transmission keys are off again: the digit is an ordinary (wrong) answer.
     EXPECT_NE(result.output.find("speed=6"), std::string::npos);
@@ -329,4 +322,4 @@ TEST_F(MeToYouTest, CgaTextsAndRows) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -4,15 +4,15 @@
 #include "editions/ScreenProfiles.h"
 #include "support/MessageFiles.h"
 #include "support/TemporaryDirectory.h"
-#include "trainer/SignalTiming.h"
 #include "trainer/HotKeys.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 // A trainer on the headless machine with the text window of the edition, sending by day at
@@ -54,7 +54,7 @@ class PhraseSenderTest : public ::testing::Test {
         return out;
     }
 
-    testing::TemporaryDirectory dir;
+    TemporaryDirectory dir;
     HeadlessPlatform platform;
     DeviceLayer device;
     Trainer trainer;
@@ -208,7 +208,7 @@ class SignalClock {
     }
 
   private:
-    testing::TemporaryDirectory dir_;
+    TemporaryDirectory dir_;
     HeadlessPlatform platform_;
     DeviceLayer device_{egaProfile, platform_, dir_.path()};
     std::vector<double> readings_;
@@ -281,4 +281,4 @@ TEST_F(CgaPhraseSenderTest, RejectionKeepsTheOneColour) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

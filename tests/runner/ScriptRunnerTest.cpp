@@ -1,8 +1,9 @@
 #include "runner/ScriptRunner.h"
 
 #include "device/DeviceLayer.h"
-#include "trainer/Trainer.h"
 #include "support/PngReader.h"
+#include "support/TemporaryDirectory.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 ScriptOptions hiOptions() {
@@ -231,8 +232,7 @@ TEST(ScriptRunner, SettingsShowsTheTrainersSettingsAndDayNightOnlyWhereItExists)
 }
 
 TEST(ScriptRunner, FilesListsTheMessageFilesOfTheDirectorySortedWithTheirSizes) {
-    auto directory = std::filesystem::path(testing::TempDir()) / "script-files";
-    std::filesystem::remove_all(directory);
+    const TemporaryDirectory directory;
     std::filesystem::create_directories(directory / "messaggi.dir");
     auto write = [&](const char* name, std::size_t size) {
         std::ofstream(directory / name, std::ios::binary) << std::string(size, 'x');
@@ -244,11 +244,10 @@ TEST(ScriptRunner, FilesListsTheMessageFilesOfTheDirectorySortedWithTheirSizes) 
     write("messaggi", 5);
     write("xmessaggi.2", 5);
     ScriptOptions options = loOptions();
-    options.directory = directory;
+    options.directory = directory.path();
     auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
     EXPECT_EQ(runScript("files\n", options, program).output,
               "MESSAGGI.12 3\nMessaggi.3 0\nmessaggi.1 10\n");
-    std::filesystem::remove_all(directory);
 }
 
 TEST(ScriptRunner, ShotWritesTheFramebufferAsAnIndexedPng) {
@@ -262,8 +261,8 @@ TEST(ScriptRunner, ShotWritesTheFramebufferAsAnIndexedPng) {
         drawn = trainer.device.framebuffer();
         pollForEver(trainer.device);
     };
-    auto file = std::filesystem::path(testing::TempDir()) / "script-shot.png";
-    std::filesystem::remove(file);
+    const TemporaryDirectory directory;
+    const auto file = directory / "script-shot.png";
     ScriptResult result = runScript("shot " + file.string() + "\n", hiOptions(), program);
     EXPECT_EQ(result.exitStatus, 0);
     PngImage image;
@@ -277,7 +276,6 @@ TEST(ScriptRunner, ShotWritesTheFramebufferAsAnIndexedPng) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(image.palette[i], drawn.colours[i]);
     }
-    std::filesystem::remove(file);
 
     ScriptResult refused =
         runScript("wait 1\nshot /nonexistent-directory/x.png\nscreen\n", hiOptions(), program);
@@ -290,7 +288,8 @@ TEST(ScriptRunner, WavHoldsTheWholeRunWithTheTones) {
         pollForEver(trainer.device, [&](const std::string&) { trainer.device.tone(1000, 9); });
     };
     ScriptOptions options = loOptions();
-    options.wavFile = std::filesystem::path(testing::TempDir()) / "script-sound.wav";
+    const TemporaryDirectory directory;
+    options.wavFile = directory / "script-sound.wav";
     ScriptResult result = runScript("wait 0.5\nkey a\nwait 1.5\n", options, program);
     EXPECT_EQ(result.exitStatus, 0);
     std::ifstream in(*options.wavFile, std::ios::binary);
@@ -304,7 +303,6 @@ TEST(ScriptRunner, WavHoldsTheWholeRunWithTheTones) {
     EXPECT_EQ(sample(0.4), 0);
     EXPECT_NE(sample(0.6), 0);
     EXPECT_EQ(sample(1.2), 0);
-    std::filesystem::remove(*options.wavFile);
 }
 
 // The bytes the C library's allocator has handed out and not got back.
@@ -403,4 +401,4 @@ TEST(ScriptRunner, OtherFailuresOfTheProgramPassThrough) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing
