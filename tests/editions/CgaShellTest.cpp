@@ -2,6 +2,7 @@
 // through the script runner.
 
 #include "support/MessageFiles.h"
+#include "support/RowTable.h"
 #include "support/RunnerSession.h"
 
 namespace trainer::testing {
@@ -39,9 +40,9 @@ TEST(CgaStartUp, EveryStartShowsTheTitlePageThenTheMenuWithTheUsersSettings) {
         }
         EXPECT_EQ(title.row(22), "-.../.-/-/-/..//..-/-.//-/.-/.../-/---//");
         EXPECT_EQ(title.row(22).size(), 40u);
-        EXPECT_EQ(title.row(23), ".--././.-.//") << "per alone, with no empty row before it";
-        EXPECT_EQ(title.row(24), "-.-./---/--/../-./-.-./../.-/.-././");
-        EXPECT_EQ(title.row(25), "");
+        EXPECT_TRUE(rowsAre(title, {{23, ".--././.-.//", "per alone, with no empty row before it"},
+                                    {24, "-.-./---/--/../-./-.-./../.-/.-././"},
+                                    {25, ""}}));
         EXPECT_FALSE(lo.screen().shows("vedere il resto")) << "F1 only ended the title page";
         expectMainMenu(lo.screen());
         EXPECT_EQ(linesStarting(result.output, "settings"),
@@ -60,13 +61,13 @@ TEST(CgaOptions, ThreeQuestionsWithTheirLineEndsAndReturnThriceChangesNothing) {
                     "until Termine trasmissioni\nscreen\nsettings\n");
     EXPECT_FALSE(lo.screen(0).shows("Trascrizione")) << "each question waits for its key";
     const Screen asked = lo.screen(1);
-    EXPECT_EQ(asked.row(16), "Suono: SI'(1) o NO(0)? (Ora e'  1)");
-    EXPECT_EQ(asked.row(17), "") << "two line ends after the sound answer";
-    EXPECT_EQ(asked.row(18), "Trascrizione di quel che viene");
-    EXPECT_EQ(asked.row(19), "  trasmesso: SI'(1) o NO(0)? (Ora e' 1)");
-    EXPECT_EQ(asked.row(20), "") << "two line ends after the transcription answer";
-    EXPECT_EQ(asked.row(21), "Velocita': da 1 a 9? (Ora e'  6)");
-    EXPECT_EQ(asked.row(22), "");
+    EXPECT_TRUE(rowsAre(asked, {{16, "Suono: SI'(1) o NO(0)? (Ora e'  1)"},
+                                {17, "", "two line ends after the sound answer"},
+                                {18, "Trascrizione di quel che viene"},
+                                {19, "  trasmesso: SI'(1) o NO(0)? (Ora e' 1)"},
+                                {20, "", "two line ends after the transcription answer"},
+                                {21, "Velocita': da 1 a 9? (Ora e'  6)"},
+                                {22, ""}}));
     expectMainMenu(lo.screen());
     EXPECT_FALSE(result.output.find("diurna") != std::string::npos) << "no fourth question";
     EXPECT_EQ(linesStarting(result.output, "settings"),
@@ -94,9 +95,9 @@ TEST(CgaOptions, WrongKeysAskAgainAndAnswersHoldOnTheNextVisit) {
         EXPECT_EQ(asked.row(16 + i), rows[i]) << "row " << 16 + i;
     }
     const Screen again = lo.screen(1);
-    EXPECT_EQ(again.row(16), "Suono: SI'(1) o NO(0)? (Ora e'  0)");
-    EXPECT_EQ(again.row(19), "  trasmesso: SI'(1) o NO(0)? (Ora e' 0)");
-    EXPECT_EQ(again.row(21), "Velocita': da 1 a 9? (Ora e'  3)");
+    EXPECT_TRUE(rowsAre(again, {{16, "Suono: SI'(1) o NO(0)? (Ora e'  0)"},
+                                {19, "  trasmesso: SI'(1) o NO(0)? (Ora e' 0)"},
+                                {21, "Velocita': da 1 a 9? (Ora e'  3)"}}));
     EXPECT_EQ(linesStarting(result.output, "settings"),
               (std::vector<std::string>{"settings sound=0 transcription=0 speed=3",
                                         "settings sound=0 transcription=0 speed=3"}));
@@ -113,12 +114,11 @@ TEST(CgaHotKeys, ADigitRewritesTheSpeedFigureOnRow20AndTheSendingGoesOn) {
         lo.fromMenu(std::string(ToTheSending) + "until ./\nkey 3\nwait 0.2\nscreen\ncolors\n"
                                                 "until ././\nscreen\nsettings\n");
     const Screen changed = lo.screen(0);
-    EXPECT_EQ(changed.row(20), "Velocita': 3 (da 1 a 9 per variare);");
-    EXPECT_EQ(changed.row(21), "r per ricominciare; Esc per terminare");
-    EXPECT_EQ(changed.row(16), "./");
+    EXPECT_TRUE(rowsAre(changed, {{20, "Velocita': 3 (da 1 a 9 per variare);"},
+                                  {21, "r per ricominciare; Esc per terminare"},
+                                  {16, "./"}}));
     // The cursor went back: the next code follows the first one on row 16.
-    EXPECT_EQ(lo.screen().row(16), "././");
-    EXPECT_EQ(lo.screen().row(17), "");
+    EXPECT_TRUE(rowsAre(lo.screen(), {{16, "././"}, {17, ""}}));
     EXPECT_EQ(linesStarting(result.output, "settings"),
               std::vector<std::string>{"settings sound=1 transcription=1 speed=3"});
 }
@@ -131,23 +131,22 @@ TEST(CgaAlphabetCard, TwoPagesOnRows21To25DuringASendingThenRow20StaysAlone) {
                 "until per continuare\nscreen\nkey Space\nwait 0.2\nscreen\nuntil ././\n"
                 "screen\n");
     const Screen first = lo.screen(0);
-    EXPECT_EQ(first.row(16), "./");
-    EXPECT_EQ(first.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(first.row(21), "a .-    b -...  c -.-.  d -..   e .");
-    EXPECT_EQ(first.row(22), "f ..-.  g --.   h ....  i ..    j .---");
-    EXPECT_EQ(first.row(23), "k -.-   l .-..  m --    n -.    o ---");
-    EXPECT_EQ(first.row(24), "p .--.  q --.-  r .-.   s ...   t -");
-    EXPECT_EQ(first.row(25), "Batti un tasto per vedere il resto...");
+    EXPECT_TRUE(rowsAre(first, {{16, "./"},
+                                {20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                {21, "a .-    b -...  c -.-.  d -..   e ."},
+                                {22, "f ..-.  g --.   h ....  i ..    j .---"},
+                                {23, "k -.-   l .-..  m --    n -.    o ---"},
+                                {24, "p .--.  q --.-  r .-.   s ...   t -"},
+                                {25, "Batti un tasto per vedere il resto..."}}));
     const Screen second = lo.screen(1);
-    EXPECT_EQ(second.row(20), "Velocita': 6 (da 1 a 9 per variare);") << "outside the card";
-    EXPECT_EQ(second.row(21), "u ..-   v ...-  w .--   x -..-  y -.--");
-    EXPECT_EQ(second.row(22), "z --..");
-    EXPECT_EQ(second.row(23), "0 ----- 1 .---- 2 ..--- 3 ...-- 4 ....-");
-    EXPECT_EQ(second.row(24), "5 ..... 6 -.... 7 --... 8 ---.. 9 ----.");
-    EXPECT_EQ(second.row(25), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(second, {{20, "Velocita': 6 (da 1 a 9 per variare);", "outside the card"},
+                                 {21, "u ..-   v ...-  w .--   x -..-  y -.--"},
+                                 {22, "z --.."},
+                                 {23, "0 ----- 1 .---- 2 ..--- 3 ...-- 4 ....-"},
+                                 {24, "5 ..... 6 -.... 7 --... 8 ---.. 9 ----."},
+                                 {25, "Batti un tasto per continuare..."}}));
     const Screen closed = lo.screen(2);
-    EXPECT_EQ(closed.row(16), "./");
-    EXPECT_EQ(closed.row(20), "Velocita': 6 (da 1 a 9 per variare);");
+    EXPECT_TRUE(rowsAre(closed, {{16, "./"}, {20, "Velocita': 6 (da 1 a 9 per variare);"}}));
     for (int row = 21; row <= 25; ++row) {
         EXPECT_EQ(closed.row(row), "") << "the card clears row " << row;
     }

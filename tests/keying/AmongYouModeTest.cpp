@@ -1,4 +1,5 @@
 #include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,9 @@ TEST(AmongYouModeTest, TwoScoutsInTurnThenTheQuestion) {
         EXPECT_EQ(s.row(28), "Ancora (s/n)?");
     });
     s.script({"type x5", "wait 0.5"}).then([&] {
-        EXPECT_EQ(s.row(29), "Ancora (s/n)?");
-        EXPECT_EQ(s.row(30), "Ancora (s/n)?") << "a digit is an ordinary wrong answer here";
+        EXPECT_TRUE(
+            rowsAre(s, {{29, "Ancora (s/n)?"},
+                        {30, "Ancora (s/n)?", "a digit is an ordinary wrong answer here"}}));
         EXPECT_EQ(s.trainer.settings.speed, 6);
     });
     s.script({"key S", "until Scout numero 1", NothingKeyed, "until Scout numero 2", NothingKeyed,

@@ -1,4 +1,5 @@
 #include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include "keying/KeyingInput.h"
 #include "trainer/HotKeys.h"
@@ -130,8 +131,8 @@ TEST(KeyingInputTest, PauseWaitsForAKeyAndAddsNoSeparator) {
 TEST(KeyingInputTest, EscThrowsTheKeyingAwayAndDrawsTheScreenAgain) {
     Keying k;
     k.s.script({"type .-.", "wait 3", "type --", "key Esc", "wait 0.5"}).then([&] {
-        EXPECT_EQ(k.s.row(29), "") << "the echo is gone";
-        EXPECT_EQ(k.s.row(34), "Velocita': 6 (da 1 a 9 per variare)");
+        EXPECT_TRUE(rowsAre(
+            k.s, {{29, "", "the echo is gone"}, {34, "Velocita': 6 (da 1 a 9 per variare)"}}));
     });
     k.s.script({"key - Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
@@ -197,12 +198,12 @@ TEST(KeyingInputTest, NightScreenNoEchoTranscriptionOffF1Off) {
     k.s.trainer.settings.dayNight = 'N';
     k.s.device.enableHotKey(HotKeys::F1);
     k.s.script({"wait 0.1"}).then([&] {
-        EXPECT_EQ(k.s.row(32), "Scout # 1");
-        EXPECT_EQ(k.s.row(34), "Velocita': 6");
-        EXPECT_EQ(k.s.row(35), "(da 1 a 9");
-        EXPECT_EQ(k.s.row(36), "per variare);");
-        EXPECT_EQ(k.s.row(38), "");
-        EXPECT_EQ(k.s.row(40), "p pausa");
+        EXPECT_TRUE(rowsAre(k.s, {{32, "Scout # 1"},
+                                  {34, "Velocita': 6"},
+                                  {35, "(da 1 a 9"},
+                                  {36, "per variare);"},
+                                  {38, ""},
+                                  {40, "p pausa"}}));
         EXPECT_EQ(k.s.colourAt(40, 1), 2);
         EXPECT_FALSE(k.s.screenHas("Batti '.'"));
         EXPECT_EQ(k.s.device.textWindowTop(), 1);
@@ -228,8 +229,8 @@ TEST(KeyingInputTest, CgaScreenLegendOnTwoRowsAndPauseOnRow23) {
     Keying k(Edition::Lo, KeyingCaller::AmongYou);
     k.s.trainer.settings.speed = 8;
     k.s.script({"wait 0.1"}).then([&] {
-        EXPECT_EQ(k.s.row(20), "Velocita': 8 (da 1 a 9 per variare);");
-        EXPECT_EQ(k.s.row(16), "Scout numero 1");
+        EXPECT_TRUE(
+            rowsAre(k.s, {{20, "Velocita': 8 (da 1 a 9 per variare);"}, {16, "Scout numero 1"}}));
         EXPECT_EQ(k.s.device.rowText(17), "Batti '.' oppure '-' ('Return'  termina,");
         EXPECT_EQ(k.s.row(18), "'Esc' ricomincia, 'p' pausa)") << "no empty row between";
         EXPECT_EQ(k.s.device.cursorRow(), 19);

@@ -1,4 +1,5 @@
 #include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include "keying/MorseDecoder.h"
 
@@ -63,10 +64,10 @@ TEST(MorseDecoderTest, DecodedTextAndItsColours) {
 TEST(MorseDecoderTest, OtherKeysAskAgainInPlace) {
     Review r;
     r.s.script({"until Vuoi sapere", "type xy", "key Up", "wait 1"}).then([&] {
-        EXPECT_EQ(r.s.row(29), "....");
-        EXPECT_EQ(r.s.row(30), "Vuoi sapere cosa hai trasmesso?");
-        EXPECT_EQ(r.s.row(31), "");
-        EXPECT_EQ(r.s.row(32), "") << "never printed lower";
+        EXPECT_TRUE(rowsAre(r.s, {{29, "...."},
+                                  {30, "Vuoi sapere cosa hai trasmesso?"},
+                                  {31, ""},
+                                  {32, "", "never printed lower"}}));
         EXPECT_EQ(r.s.device.cursorRow(), 31);
     });
     r.s.script({"key N"});
@@ -82,8 +83,7 @@ TEST(MorseDecoderTest, OtherKeysAskAgainInPlace) {
 TEST(MorseDecoderTest, QuestionAfterAnEchoAtColumnOneLeavesAnEmptyRow) {
     Review r;
     r.s.script({"until Vuoi sapere"}).then([&] {
-        EXPECT_EQ(r.s.row(29), "");
-        EXPECT_EQ(r.s.row(30), "Vuoi sapere cosa hai trasmesso?");
+        EXPECT_TRUE(rowsAre(r.s, {{29, ""}, {30, "Vuoi sapere cosa hai trasmesso?"}}));
     });
     r.s.script({"key n"});
     EXPECT_EQ(r.run("/", 29, 1), End::FlowReturned);
@@ -96,8 +96,7 @@ TEST(MorseDecoderTest, CgaReviewBlanksItsRowAndPromptsAtTheCursor) {
         EXPECT_EQ(r.s.device.cursorRow(), 20);
     });
     r.s.script({"key S", "until Batti un tasto per continuare..."}).then([&] {
-        EXPECT_EQ(r.s.row(20), "sos");
-        EXPECT_EQ(r.s.row(21), "Batti un tasto per continuare...");
+        EXPECT_TRUE(rowsAre(r.s, {{20, "sos"}, {21, "Batti un tasto per continuare..."}}));
         for (int c = 1; c <= 3; ++c) {
             EXPECT_EQ(r.s.colourAt(20, c), 3) << "no colours";
         }

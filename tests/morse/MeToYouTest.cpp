@@ -1,5 +1,7 @@
 #include "support/MessageFiles.h"
 #include "support/PngReader.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
 #include "support/ScriptOutput.h"
 #include "support/TemporaryDirectory.h"
 
@@ -19,12 +21,7 @@ class MeToYouTest : public ::testing::Test {
   protected:
     // The script starts at the main menu.
     ScriptResult runFromMenu(const std::string& script, Edition edition = Edition::Hi) {
-        ScriptOptions options;
-        options.edition = edition;
-        options.directory = dir.path();
-        ScriptResult result = runScript(std::string(ToMainMenu) + script, options);
-        EXPECT_EQ(result.exitStatus, 0) << result.output;
-        return result;
+        return session.run(std::string(ToMainMenu) + script, edition);
     }
     // The script starts with the transmission chosen.
     ScriptResult run(const std::string& script, Edition edition = Edition::Hi) {
@@ -38,17 +35,19 @@ class MeToYouTest : public ::testing::Test {
         return screenOf(result).row(28);
     }
 
-    TemporaryDirectory dir;
+    RunnerSession session;
+    const TemporaryDirectory& dir = session.dir;
 };
 
 TEST_F(MeToYouTest, NoMessageShowsTheHintAndEnds) {
     const ScriptResult result = run("until Fine trasmissione\nscreen\nkey Space\n"
                                     "until Trasmissione tra me e voi\nscreen\n");
     const Screen screen = screenOf(result, 0);
-    EXPECT_EQ(screen.row(28), "Non c'e' nessun messaggio da trasmettere...");
-    EXPECT_EQ(screen.row(29), "");
-    EXPECT_EQ(screen.row(30), "Introduci almeno un messaggio con l'opzione 4 dal Menu principale");
-    EXPECT_EQ(screen.row(34), "Fine trasmissione.  Batti un tasto per continuare...");
+    EXPECT_TRUE(
+        rowsAre(screen, {{28, "Non c'e' nessun messaggio da trasmettere..."},
+                         {29, ""},
+                         {30, "Introduci almeno un messaggio con l'opzione 4 dal Menu principale"},
+                         {34, "Fine trasmissione.  Batti un tasto per continuare..."}}));
     EXPECT_FALSE(screenOf(result).shows("Fine trasmissione"));
 }
 
@@ -62,13 +61,13 @@ TEST_F(MeToYouTest, NumberQuestionAsksAgainUntilAMessageIsNamed) {
             "type 2\nkey Return\nuntil Pronto a trasmettere\nscreen\ncolors\nsettings\n"
             "key Space\nuntil Fine messaggio\nscreen\n");
     const Screen asked = screenOf(result, 0);
-    EXPECT_EQ(asked.row(28), "Vuoi scegliere tu il numero del messaggio (s/n)?");
-    EXPECT_EQ(asked.row(29), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 0");
-    EXPECT_EQ(asked.row(30), "Ci sono 3 messaggi. Quale vuoi che trasmetta?");
-    EXPECT_EQ(asked.row(31), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 4");
-    EXPECT_EQ(asked.row(32), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2.5");
-    EXPECT_EQ(asked.row(33), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2");
-    EXPECT_EQ(asked.row(34), "Pronto a trasmettere.  Batti un tasto quando vuoi...");
+    EXPECT_TRUE(rowsAre(asked, {{28, "Vuoi scegliere tu il numero del messaggio (s/n)?"},
+                                {29, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 0"},
+                                {30, "Ci sono 3 messaggi. Quale vuoi che trasmetta?"},
+                                {31, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 4"},
+                                {32, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2.5"},
+                                {33, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2"},
+                                {34, "Pronto a trasmettere.  Batti un tasto quando vuoi..."}}));
     EXPECT_EQ(colorsOf(result).row(29).substr(0, 11), "33.3333.2.3");
     // Digits typed while the message is chosen are ordinary input, not speed keys.
     EXPECT_EQ(linesStarting(result.output, "settings").at(0).find("speed=6") != std::string::npos,
@@ -111,8 +110,8 @@ TEST_F(MeToYouTest, EmptyLinesStillShowEveryPrompt) {
     const ScriptResult result = run(script);
     for (int phrase = 0; phrase < 2; ++phrase) {
         const Screen screen = screenOf(result, phrase);
-        EXPECT_EQ(screen.row(34), "Fine messaggio.  Batti un tasto per rispondere...");
-        EXPECT_EQ(screen.row(28), "");
+        EXPECT_TRUE(
+            rowsAre(screen, {{34, "Fine messaggio.  Batti un tasto per rispondere..."}, {28, ""}}));
     }
     EXPECT_EQ(screenOf(result).row(34), "Fine trasmissione.  Batti un tasto per continuare...");
     EXPECT_TRUE(linesStarting(result.output, "tone at").empty());
@@ -282,12 +281,12 @@ TEST_F(MeToYouTest, CgaTextsAndRows) {
         run("until Fine trasmissione\nscreen\nkey Space\nuntil Trasmissione tra me e voi\n",
             Edition::Lo);
     const Screen hint = screenOf(none, 0, Edition::Lo);
-    EXPECT_EQ(hint.row(16), "Non c'e' nessun messaggio da trasmettere");
-    EXPECT_EQ(hint.row(17), "...");
-    EXPECT_EQ(hint.row(18), "Introduci almeno un messaggio con");
-    EXPECT_EQ(hint.row(19), "l'opzione 4 dal Menu principale");
-    EXPECT_EQ(hint.row(20), "Fine trasmissione.");
-    EXPECT_EQ(hint.row(21), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(hint, {{16, "Non c'e' nessun messaggio da trasmettere"},
+                               {17, "..."},
+                               {18, "Introduci almeno un messaggio con"},
+                               {19, "l'opzione 4 dal Menu principale"},
+                               {20, "Fine trasmissione."},
+                               {21, "Batti un tasto per continuare..."}}));
 
     dir.write("messaggi.1", fileBytes({"e"}));
     dir.write("messaggi.2", fileBytes({"t"}));
@@ -303,22 +302,21 @@ TEST_F(MeToYouTest, CgaTextsAndRows) {
             Edition::Lo);
     EXPECT_EQ(screenOf(sent, 0, Edition::Lo).row(16), "Vuoi scegliere tu il messaggio (s/n)?");
     const Screen asked = screenOf(sent, 1, Edition::Lo);
-    EXPECT_EQ(asked.row(17), "Ci sono 3 messaggi.");
-    EXPECT_EQ(asked.row(18), "Quale vuoi che trasmetta? 9");
-    EXPECT_EQ(asked.row(19), "Ci sono 3 messaggi.");
-    EXPECT_EQ(asked.row(20), "Quale vuoi che trasmetta? 2");
-    EXPECT_EQ(asked.row(21), "Pronto a trasmettere.");
-    EXPECT_EQ(asked.row(22), "Batti un tasto quando vuoi...");
+    EXPECT_TRUE(rowsAre(asked, {{17, "Ci sono 3 messaggi."},
+                                {18, "Quale vuoi che trasmetta? 9"},
+                                {19, "Ci sono 3 messaggi."},
+                                {20, "Quale vuoi che trasmetta? 2"},
+                                {21, "Pronto a trasmettere."},
+                                {22, "Batti un tasto quando vuoi..."}}));
     const Screen status = screenOf(sent, 2, Edition::Lo);
-    EXPECT_EQ(status.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(status.row(21), "r per ricominciare; Esc per terminare");
+    EXPECT_TRUE(rowsAre(status, {{20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                 {21, "r per ricominciare; Esc per terminare"}}));
     const Screen end = screenOf(sent, 3, Edition::Lo);
-    EXPECT_EQ(end.row(16), "-/");
-    EXPECT_EQ(end.row(20), "Fine messaggio.");
-    EXPECT_EQ(end.row(21), "Batti un tasto per rispondere...");
+    EXPECT_TRUE(rowsAre(
+        end, {{16, "-/"}, {20, "Fine messaggio."}, {21, "Batti un tasto per rispondere..."}}));
     const Screen last = screenOf(sent, 4, Edition::Lo);
-    EXPECT_EQ(last.row(20), "Fine trasmissione.");
-    EXPECT_EQ(last.row(21), "Batti un tasto per continuare...");
+    EXPECT_TRUE(
+        rowsAre(last, {{20, "Fine trasmissione."}, {21, "Batti un tasto per continuare..."}}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "support/MessageFiles.h"
+#include "support/RowTable.h"
 #include "support/TemporaryDirectory.h"
 #include "trainer/HotKeys.h"
 #include "trainer/SignalTiming.h"
@@ -162,16 +163,13 @@ TEST_F(PhraseSenderTest, NightStatusNoTranscriptionAndTranscriptionForcedOff) {
     EXPECT_EQ(trainer.settings.transcription, "0");
     EXPECT_EQ(device.textWindowTop(), 1);
     EXPECT_EQ(device.textWindowBottom(), 43);
-    const std::map<int, std::string> rows{{34, "Velocita': 6"},
-                                          {35, "(da 1 a 9"},
-                                          {36, "per variare);"},
-                                          {37, ""},
-                                          {38, "r ricomincia"},
-                                          {39, "Esc termina"},
-                                          {28, ""}};
-    for (const auto& [r, text] : rows) {
-        EXPECT_EQ(row(r), text) << "row " << r;
-    }
+    EXPECT_TRUE(rowsAre(device, {{34, "Velocita': 6"},
+                                 {35, "(da 1 a 9"},
+                                 {36, "per variare);"},
+                                 {37, ""},
+                                 {38, "r ricomincia"},
+                                 {39, "Esc termina"},
+                                 {28, ""}}));
     EXPECT_EQ(colours(34, 1, 13), "3333333333.d.");
     EXPECT_EQ(colours(35, 1, 9), "333.2.3.2");
     EXPECT_EQ(colours(38, 1, 12), "2.3333333333");
@@ -266,9 +264,9 @@ class CgaPhraseSenderTest : public PhraseSenderTest {
 TEST_F(CgaPhraseSenderTest, StatusOnTwoRowsAndTranscriptionFromTheWindowTop) {
     trainer.settings.dayNight = 'n'; // has no meaning in this edition
     EXPECT_EQ(PhraseSender::send(trainer, "sos"), SendOutcome::Sent);
-    EXPECT_EQ(row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(row(21), "r per ricominciare; Esc per terminare");
-    EXPECT_EQ(row(16), ".../---/.../");
+    EXPECT_TRUE(rowsAre(device, {{20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                 {21, "r per ricominciare; Esc per terminare"},
+                                 {16, ".../---/.../"}}));
     EXPECT_EQ(trainer.settings.transcription, "1");
     EXPECT_EQ(device.textWindowTop(), 16);
 }
