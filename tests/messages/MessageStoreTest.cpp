@@ -220,25 +220,5 @@ TEST_F(MessageStoreTest, NamesDifferingOnlyInCaseCountOnceAndReadTheLowerCaseOne
     }
 }
 
-TEST_F(MessageStoreTest, ThousandMessagesCountAndPickQuickly) {
-    MessageStore store = storeOf(Edition::Hi);
-    for (int n = 1; n <= 1000; ++n) {
-        dir.write(MessageStore::fileName(n), fileBytes({"ciao a te", "sos"}));
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const int count = store.count();
-    const auto counted = Clock::now();
-    const Message picked = store.readMessage(count);
-    const auto read = Clock::now();
-    EXPECT_EQ(count, 1000);
-    EXPECT_EQ(picked, (Message{{"ciao a te", "sos"}}));
-    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    EXPECT_LT(ms(counted - start), 50.0);
-    EXPECT_LT(ms(read - counted), 50.0);
-    std::printf("1000 messages: count %.2f ms, pick %.2f ms\n", ms(counted - start),
-                ms(read - counted));
-}
-
 } // namespace
 } // namespace trainer::testing

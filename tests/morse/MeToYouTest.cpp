@@ -242,39 +242,6 @@ TEST_F(MeToYouTest, EscByNightClearsAndDrawsTheSceneAgain) {
     EXPECT_FALSE(screenOf(result).shows("Batti un tasto")) << "F1 is off by night";
 }
 
-TEST_F(MeToYouTest, TenPhrasesAtSpeedOneRunQuicklyOnTheVirtualClock) {
-    std::string bytes;
-    for (int i = 0; i < 10; ++i) {
-        bytes += "sos sos\r\n";
-    }
-    dir.write("messaggi.1", bytes);
-    std::string script = "until (s/n)?\nkey n\nuntil Pronto a trasmettere\nkey 1\nkey Space\n";
-    for (int i = 0; i < 10; ++i) {
-        if (i > 0) {
-            script += "until Pronto a trasmettere\nkey Space\n";
-        }
-        script +=
-            "until Fine messaggio within 900\nkey Space\nuntil Batti '.' oppure\n"
-            "key . . .\nwait 6\nkey - - -\nwait 6\nkey . . .\nkey Return\n"
-            "until Vuoi sapere cosa hai trasmesso?\nkey s\nuntil Batti un tasto per continuare\n"
-            "key Space\n";
-    }
-    script += "until Fine trasmissione\nscreen\n";
-    const auto start = std::chrono::steady_clock::now();
-    const ScriptResult result = run(script);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(screenOf(result).shows("Fine trasmissione"));
-    const std::string& last = result.output.substr(result.output.rfind("screen at "));
-    const double programSeconds = std::stod(last.substr(10));
-    EXPECT_GT(programSeconds, 20 * 60.0);
-#ifndef __SANITIZE_ADDRESS__ // the bar is for the plain build; sanitizers run several times slower
-    EXPECT_LT(seconds, 2.0);
-#endif
-    std::printf("10 phrases at speed 1: %.0f s of program time in %.3f s of wall time\n",
-                programSeconds, seconds);
-}
-
 // The 40-column edition: its own texts and rows, the same flow.
 TEST_F(MeToYouTest, CgaTextsAndRows) {
     const ScriptResult none =

@@ -2,6 +2,7 @@
 
 #include "device/DeviceLayer.h"
 #include "support/PngReader.h"
+#include "support/RunnerSession.h"
 #include "support/TemporaryDirectory.h"
 #include "trainer/Trainer.h"
 
@@ -29,18 +30,6 @@ ScriptOptions loOptions() {
     ScriptOptions options;
     options.edition = Edition::Lo;
     return options;
-}
-
-// Polls the keyboard for ever, as a busy loop of the trainer does.
-[[noreturn]] void pollForEver(DeviceLayer& device,
-                              const std::function<void(const std::string&)>& onKey = {}) {
-    for (;;) {
-        std::string key = device.pollKey();
-        if (!key.empty() && onKey) {
-            onKey(key);
-        }
-        device.idle();
-    }
 }
 
 std::string blankRows(int count) {
@@ -132,36 +121,6 @@ TEST(ScriptRunner, AFailedUntilPrintsTheScreenAndStopsWithStatusOne) {
                              "screen at 1.50\nMenu\n" +
                                  blankRows(24));
     EXPECT_FALSE(ranOn);
-}
-
-TEST(ScriptRunner, AnHourOfWaitingTakesLessThanASecond) {
-    auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
-    auto start = std::chrono::steady_clock::now();
-    ScriptResult result = runScript("wait 3600\nscreen\n", loOptions(), program);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(result.output.substr(0, 19), "screen at 3600.00\n\n");
-    EXPECT_LT(seconds, 1.0);
-}
-
-TEST(ScriptRunner, RealTimeWaitsOnTheRealClockWithoutSpinning) {
-    auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
-    ScriptOptions options = loOptions();
-    options.realtime = true;
-    auto cpu = [] {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    };
-    double cpuStart = cpu();
-    auto start = std::chrono::steady_clock::now();
-    ScriptResult result = runScript("wait 1\nscreen\n", options, program);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double used = cpu() - cpuStart;
-    EXPECT_EQ(result.output.substr(0, 13), "screen at 1.0");
-    EXPECT_GE(wall, 1.0);
-    EXPECT_LT(wall, 1.5);
-    EXPECT_LT(used, 0.05); // under 5 % of a core
 }
 
 TEST(ScriptRunner, TheProgramEndingByItselfIsReportedAndEndsTheRun) {

@@ -1,4 +1,5 @@
 #include "support/PngReader.h"
+#include "support/SignalscriptProcess.h"
 #include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -16,47 +17,6 @@
 
 namespace trainer::testing {
 namespace {
-
-struct ProcessRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// The script, output and error files of the test that runs, in a directory of this process.
-std::filesystem::path scratchFile(const std::string& suffix) {
-    static const TemporaryDirectory scratch;
-    auto name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    return scratch / (name + suffix);
-}
-
-// Runs signalscript with the given arguments in the given directory, its standard input read
-// from one path and its standard output written to another; what it wrote is kept when the
-// output is a file.
-ProcessRun signalscriptRedirected(const std::string& arguments, const std::filesystem::path& in,
-                                  const std::filesystem::path& out,
-                                  const std::filesystem::path& workingDirectory = ".") {
-    auto err = scratchFile(".err");
-    std::string command = "cd " + workingDirectory.string() + " && " +
-                          std::string(SIGNALSCRIPT_PATH) + " " + arguments + " <" + in.string() +
-                          " >" + out.string() + " 2>" + err.string();
-    int raw = std::system(command.c_str());
-    ProcessRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (std::filesystem::is_regular_file(out)) {
-        run.out = readFile(out);
-    }
-    run.err = readFile(err);
-    return run;
-}
-
-// Runs signalscript with the given arguments and standard input, in the given directory.
-ProcessRun signalscript(const std::string& arguments, const std::string& input,
-                        const std::filesystem::path& workingDirectory = ".") {
-    auto in = scratchFile(".in");
-    std::ofstream(in, std::ios::binary) << input;
-    return signalscriptRedirected(arguments, in, scratchFile(".out"), workingDirectory);
-}
 
 TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
     ProcessRun badOption = signalscript("--edition mid", "");
@@ -144,24 +104,6 @@ TEST(Signalscript, BinaryGarbageAsAScriptIsRefusedNotRun) {
     EXPECT_EQ(run.err.substr(0, 5), "line ");
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 TEST(SignalscriptSession, TheMainMenuAppearsAndFiveEndsTheProgram) {
     ProcessRun run = signalscript("", "key Space\n"
                                       "until 1. Trasmissione tra me e voi within 60\n"
@@ -186,31 +128,6 @@ TEST(SignalscriptSession, TheCgaEditionHasNoDayNightSetting) {
         signalscript("--edition lo", "key Space\nuntil Termine trasmissioni within 60\nsettings\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "settings sound=1 transcription=1 speed=6\n");
-}
-
-TEST(SignalscriptSession, AnHourAtTheMainMenuTakesLessThanASecond) {
-    double cpuBefore = childrenCpuSeconds();
-    auto start = std::chrono::steady_clock::now();
-    ProcessRun run = signalscript("", "key Space\nuntil Termine trasmissioni within 60\n"
-                                      "wait 3600\nscreen\n");
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu = childrenCpuSeconds() - cpuBefore;
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 14), "screen at 3600");
-    EXPECT_LT(wall, 1.0);
-    EXPECT_LT(cpu, 1.0);
-}
-
-TEST(SignalscriptSession, RealTimeWaitingSleepsInsteadOfSpinning) {
-    double cpuBefore = childrenCpuSeconds();
-    auto start = std::chrono::steady_clock::now();
-    ProcessRun run = signalscript("--realtime", "key Space\nuntil Termine trasmissioni within 60\n"
-                                                "wait 3\nsettings\n");
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu = childrenCpuSeconds() - cpuBefore;
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_GE(wall, 3.0);
-    EXPECT_LT(cpu, 0.03 * wall);
 }
 
 // The example session of the user documentation runs as the documentation says.

@@ -4,6 +4,7 @@
 // a fresh directory of its own for the message files and screenshots, and readers for what
 // the runner reports (support/ScriptOutput.h). For whole sessions seen from outside.
 
+#include "device/DeviceLayer.h"
 #include "editions/ScreenProfiles.h"
 #include "runner/ScriptRunner.h"
 #include "support/PngReader.h"
@@ -12,10 +13,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace trainer::testing {
+
+// A program of a test's own for runScript: polls the keyboard for ever, as a busy loop of the
+// trainer does, and hands every key to onKey.
+[[noreturn]] inline void pollForEver(DeviceLayer& device,
+                                     const std::function<void(const std::string&)>& onKey = {}) {
+    for (;;) {
+        std::string key = device.pollKey();
+        if (!key.empty() && onKey) {
+            onKey(key);
+        }
+        device.idle();
+    }
+}
 
 // A screenshot the runner wrote (`shot`), pixel values the attributes.
 struct Shot {
