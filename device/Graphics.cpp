@@ -61,7 +61,6 @@ Graphics::Graphics(Framebuffer& screen, const ScreenProfile& profile)
 }
 
 void Graphics::reset() {
-    viewport_ = false;
     left_ = 0;
     top_ = 0;
     right_ = screen_.width - 1;
@@ -370,7 +369,6 @@ void Graphics::setViewport(Point a, Point b, std::optional<int> fillColour) {
     right_ = std::min(screen_.width - 1, std::max(a.x, b.x));
     top_ = std::max(0, std::min(a.y, b.y));
     bottom_ = std::min(screen_.height - 1, std::max(a.y, b.y));
-    viewport_ = true;
     if (fillColour) {
         fillClipped({left_, top_}, {right_, bottom_}, drawable(*fillColour));
     }
@@ -380,10 +378,6 @@ void Graphics::resetViewport() {
     Point keep = last_;
     reset();
     last_ = keep;
-}
-
-bool Graphics::hasViewport() const {
-    return viewport_;
 }
 
 void Graphics::clearViewport() {
