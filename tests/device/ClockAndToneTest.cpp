@@ -132,7 +132,7 @@ TEST(ToneTest, BackgroundTonesQueueBehindEachOtherAndReturnAtOnce) {
 
 TEST(ToneTest, WithoutBackgroundATonesWaitsForThePreviousOne) {
     TestMachine m;
-    m.device.defineHotKey(1, 59, HotKeyStates::Any);
+    m.device.defineHotKey(1, namedKey("F1").scanCode, HotKeyStates::Any);
     int actions = 0;
     m.device.setHotKeyAction(1, [&] { ++actions; });
     m.device.enableHotKey(1);

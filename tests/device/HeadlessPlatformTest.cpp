@@ -7,8 +7,8 @@
 namespace trainer::testing {
 namespace {
 
-const KeyEvent A{'a', 30};
-const KeyEvent B{'b', 48};
+const KeyEvent A = typingKey('a');
+const KeyEvent B = typingKey('b');
 
 TEST(HeadlessPlatformTest, SleepsToTheDeadlineOrTheNextKey) {
     HeadlessPlatform p;

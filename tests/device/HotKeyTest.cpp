@@ -21,10 +21,10 @@ class HotKeyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         DeviceLayer& d = m.device;
-        d.defineHotKey(F1Key, 59, HotKeyStates::Any);
-        d.defineHotKey(EscKey, 1, HotKeyStates::Unshifted);
-        d.defineHotKey(RKey, 19, HotKeyStates::Unshifted);
-        d.defineHotKey(OneKey, 2, HotKeyStates::Unshifted);
+        d.defineHotKey(F1Key, namedKey("F1").scanCode, HotKeyStates::Any);
+        d.defineHotKey(EscKey, namedKey("Esc").scanCode, HotKeyStates::Unshifted);
+        d.defineHotKey(RKey, typingKey('r').scanCode, HotKeyStates::Unshifted);
+        d.defineHotKey(OneKey, typingKey('1').scanCode, HotKeyStates::Unshifted);
         d.setHotKeyAction(F1Key, [this] {
             log.push_back("F1");
             log.push_back(std::string("F1 got ") + m.device.readKey());

@@ -144,7 +144,7 @@ TEST(SignalTiming, ASpeedChangeActsOnTheWaitInProgressFromItsStart) {
 TEST(SignalTiming, EveryPassOfAWaitLetsTheHotKeysRun) {
     Timed t;
     int ran = 0;
-    t.machine.device.defineHotKey(1, 0x02, HotKeyStates::Unshifted); // the "1" key
+    t.machine.device.defineHotKey(1, typingKey('1').scanCode, HotKeyStates::Unshifted);
     t.machine.device.setHotKeyAction(1, [&] {
         ++ran;
         t.trainer.settings.speed = 9;
