@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the whole test suite: the normal
-# build; a Release build as a packager makes it (without the tests, then with them); a build
-# with Clang; the same suite under AddressSanitizer and UndefinedBehaviorSanitizer; and a short
-# bounded pass of every fuzz target over its seed corpus. Warnings are errors in every build.
+# build, with clang-tidy over the program's sources; a Release build as a packager makes it
+# (without the tests, then with them); a build with Clang; the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; and a short bounded pass of every fuzz
+# target over its seed corpus. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/packages.sh
@@ -15,8 +16,11 @@ echo "== layers: no include runs back up"
 scripts/check-layers.sh
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checks[@]}" "${tests[@]}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    "${checks[@]}" "${tests[@]}" >/dev/null
 cmake --build build -j "$jobs"
+echo "== clang-tidy: the checks of .clang-tidy over the program's sources"
+scripts/tidy.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 
 if [ "${SIGNAL_QUICK:-0}" = 1 ]; then

@@ -145,9 +145,10 @@ void Graphics::line(Point from, Point to, int colour) {
         last = std::min<std::int64_t>(last, start - lowClip);
     }
     for (std::int64_t k = first; k <= last; ++k) {
-        const __int128 offset =
-            steps == 0 ? 0
-                       : (2 * static_cast<__int128>(k) * std::llabs(minor) + steps) / (2 * steps);
+        const __int128 offset = steps == 0
+                                    ? 0
+                                    : (2 * static_cast<__int128>(k) * std::llabs(minor) + steps) /
+                                          (2 * static_cast<__int128>(steps));
         const std::int64_t m = start + majorStep * k;
         const std::int64_t n =
             (xMajor ? from.y : from.x) + minorStep * static_cast<std::int64_t>(offset);

@@ -1,9 +1,9 @@
 #include "morse/PhraseSender.h"
 
 #include "morse/SenderLayout.h"
-#include "trainer/SignalTiming.h"
 #include "picture/SignalDisplay.h"
 #include "trainer/HotKeys.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 
 namespace trainer {
@@ -94,7 +94,7 @@ void reject(Trainer& trainer, char character) {
 
 SendOutcome PhraseSender::send(Trainer& trainer, const std::string& phrase) {
     // The phrase and its length are taken once, when the sending starts.
-    const std::string text = phrase;
+    const std::string text = phrase; // NOLINT(performance-unnecessary-copy-initialization)
     drawStatus(trainer);
     for (const char character : text) {
         switch (classOf(static_cast<unsigned char>(character))) {

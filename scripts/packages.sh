@@ -2,7 +2,7 @@
 # how to get them.
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpng-dev console-data)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils
-    imagemagick time strace clang libclang-rt-14-dev)
+    imagemagick time strace clang libclang-rt-14-dev clang-tidy)
 
 ensure_packages() {
     local missing=()
