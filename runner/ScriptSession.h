@@ -14,7 +14,7 @@ namespace trainer {
 struct Trainer;
 
 // Thrown out of the program's sleep when the script has ended or failed; it unwinds the
-// program where it stands. Only the runner catches it.
+// program where it stands. Only whoever runs the session catches it.
 struct ScriptStopped {};
 
 // Runs the commands of a script, one after the other, each time the program sleeps.
