@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs the whole test suite: the normal
-# build; the web edition in headless Chromium; a Release build as a packager makes it (without
-# the tests, then with them); a build with Clang; the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer; and a short bounded pass of every fuzz target over its seed
-# corpus. Warnings are errors in every build.
+# build, with clang-tidy over the program's sources; the web edition in headless Chromium; a
+# Release build as a packager makes it (without the tests, then with them); a build with Clang;
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer; and a short bounded
+# pass of every fuzz target over its seed corpus. Warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/packages.sh
@@ -16,9 +16,12 @@ echo "== layers: no include runs back up"
 scripts/check-layers.sh
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${checks[@]}" "${tests[@]}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    "${checks[@]}" "${tests[@]}" >/dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+echo "== clang-tidy: the checks of .clang-tidy over the program's sources"
+scripts/tidy.sh build
+(cd build && ctest --output-on-failure -j "$jobs")
 
 echo "== web edition: build and browser tests"
 ./web/build.sh --tests
@@ -39,9 +42,9 @@ echo "== the same Release build with the tests"
 cmake -S . -B build-release "${tests[@]}" \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=OFF >/dev/null
 cmake --build build-release -j "$jobs"
-# The wall-clock measurements ran in the first build; here they would only add their time.
-./build-release/tests/signal_tests --gtest_brief=1 \
-    --gtest_filter='-*Quickly*:*LessThan*:*RealTime*:*Spinning*:*WallClock*'
+# The tests that measure time (labels wallclock and window) ran in the first build; here they
+# would only add their time.
+(cd build-release && ctest --output-on-failure -j "$jobs" -LE 'wallclock|window')
 
 echo "== Clang build (build only)"
 CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release "${checks[@]}" "${tests[@]}" \
@@ -52,8 +55,9 @@ echo "== sanitized build and test"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIGNAL_SANITIZE=ON -DSIGNAL_WINDOW_TESTS=OFF \
     "${checks[@]}" -DSIGNAL_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" --timeout 900 \
-    -E "Quickly|LessThan|RealTime|Spinning|WallClock|Xvfb")
+# Time means little under the sanitizers: the tests that measure it are left out.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" \
+    -LE 'wallclock|window')
 
 echo "== fuzzing (short bounded pass)"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNAL_FUZZ=ON \

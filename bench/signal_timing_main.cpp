@@ -4,16 +4,16 @@
 //
 //   signal_timing [--window] SPEED PHRASE
 //
-// Headless on the steady clock with real sleeps (the scripted runner's real-time platform),
+// Headless on the steady clock with real sleeps (as the scripted runner's --realtime runs),
 // or with --window on the SDL window, speaker and keyboard (needs a display).
 #include "device/DeviceLayer.h"
+#include "device/HeadlessPlatform.h"
 #include "device/sdl/SdlPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "trainer/SignalTiming.h"
-#include "picture/ScenePicture.h"
 #include "picture/ScenePalette.h"
+#include "picture/ScenePicture.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
-#include "runner/ScriptPlatform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -170,7 +170,7 @@ int run(int argc, char** argv) {
     if (window) {
         platform = std::make_unique<SdlPlatform>(egaProfile);
     } else {
-        platform = std::make_unique<ScriptPlatform>(true);
+        platform = std::make_unique<HeadlessPlatform>(HeadlessPlatform::Clock::Steady);
     }
     Bench bench(*platform, speed);
     bench.send(phrase);

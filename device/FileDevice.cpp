@@ -344,6 +344,7 @@ void FileDevice::writeMessageListing(std::string_view listingName) {
         entries.insert_or_assign(key, Entry{*number, upperCase(name), error ? 0 : size});
     }
     std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
     for (auto& [key, entry] : entries) {
         sorted.push_back(std::move(entry));
     }

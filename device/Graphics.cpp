@@ -61,7 +61,6 @@ Graphics::Graphics(Framebuffer& screen, const ScreenProfile& profile)
 }
 
 void Graphics::reset() {
-    viewport_ = false;
     left_ = 0;
     top_ = 0;
     right_ = screen_.width - 1;
@@ -146,9 +145,10 @@ void Graphics::line(Point from, Point to, int colour) {
         last = std::min<std::int64_t>(last, start - lowClip);
     }
     for (std::int64_t k = first; k <= last; ++k) {
-        const __int128 offset =
-            steps == 0 ? 0
-                       : (2 * static_cast<__int128>(k) * std::llabs(minor) + steps) / (2 * steps);
+        const __int128 offset = steps == 0
+                                    ? 0
+                                    : (2 * static_cast<__int128>(k) * std::llabs(minor) + steps) /
+                                          (2 * static_cast<__int128>(steps));
         const std::int64_t m = start + majorStep * k;
         const std::int64_t n =
             (xMajor ? from.y : from.x) + minorStep * static_cast<std::int64_t>(offset);
@@ -370,7 +370,6 @@ void Graphics::setViewport(Point a, Point b, std::optional<int> fillColour) {
     right_ = std::min(screen_.width - 1, std::max(a.x, b.x));
     top_ = std::max(0, std::min(a.y, b.y));
     bottom_ = std::min(screen_.height - 1, std::max(a.y, b.y));
-    viewport_ = true;
     if (fillColour) {
         fillClipped({left_, top_}, {right_, bottom_}, drawable(*fillColour));
     }
@@ -380,10 +379,6 @@ void Graphics::resetViewport() {
     Point keep = last_;
     reset();
     last_ = keep;
-}
-
-bool Graphics::hasViewport() const {
-    return viewport_;
 }
 
 std::array<Point, 2> Graphics::clipped(Point a, Point b) const {

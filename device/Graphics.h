@@ -31,7 +31,6 @@ class Graphics {
 
     void setViewport(Point corner1, Point corner2, std::optional<int> fillColour);
     void resetViewport();
-    bool hasViewport() const;
     void clearViewport(); // the viewport if one is set, else the whole screen, to colour 0
     // The rectangle between two corners as drawing leaves it: within the viewport (or the
     // screen), top left first; empty when right < left or bottom < top.
@@ -54,7 +53,6 @@ class Graphics {
     Framebuffer& screen_;
     const ScreenProfile& profile_;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0; // clip rectangle, inclusive
-    bool viewport_ = false;
     Point last_{};
     std::vector<std::uint32_t> visited_; // paint's marks, one stamp per fill
     std::uint32_t stamp_ = 0;

@@ -2,17 +2,28 @@
 
 #include "device/Platform.h"
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
-#include <vector>
+#include <optional>
 
 namespace trainer {
 
-// The null backend: a virtual clock that jumps straight to the next deadline or the next
-// queued key, nothing shown and nothing sounded (tones are only recorded). Tests and the
-// scripted runner drive the program through it.
+// The null backend: nothing shown and nothing sounded, keys only from whoever drives it. The
+// tests, the benchmarks, the icon generator and the scripted runner (signalscript) all run
+// the program on it. Its clock is virtual, jumping straight to the next deadline or key, or,
+// for the runner's --realtime, the steady clock with real sleeps.
+//
+// Keys reach the program one per wake-up, as keys typed one after the other do in the
+// window: once the program has taken a key, the next one waits until the program goes back
+// to sleep, and that sleep then ends at once. A key pressed for a later time ends a sleep at
+// its time.
 class HeadlessPlatform : public Platform {
   public:
+    enum class Clock { Virtual, Steady };
+    explicit HeadlessPlatform(Clock clock = Clock::Virtual);
+
     PitTime now() override;
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
@@ -23,17 +34,21 @@ class HeadlessPlatform : public Platform {
     void pressKey(const KeyEvent& key, std::optional<PitTime> at = {});
     bool keysPending() const;
 
-    // Called on every sleep before time moves, with the deadline the program sleeps to.
-    // Tests and the runner act here (inject keys, look at the screen, stop the program by
-    // throwing). Without a hook, a sleep with no key queued that would take the program more
-    // than idleLimit past the moment its key queue ran dry throws HeadlessIdle.
-    std::function<void(PitTime deadline)> onSleep;
+    // Called when the program goes to sleep with no key left to take, before time moves, with
+    // the deadline it sleeps to; it returns how far the program may sleep before it is called
+    // again (at most the deadline counts). It may press keys (one pressed for now ends the
+    // sleep at once), look at the screen, or stop the program by throwing: the runner runs
+    // its script here. Without it, a sleep with no key queued that would take the program
+    // more than idleLimit past the moment its key queue ran dry throws HeadlessIdle.
+    std::function<PitTime(PitTime deadline)> onSleep;
     PitTime idleLimit = PitTime{1} << 62;
 
-    // Moves the clock forward by itself, as time passing outside the program.
+    // Called with every tone the program puts on the speaker's schedule, as it does.
+    std::function<void(const ToneRecord&)> onTone;
+
+    // Moves the virtual clock forward by itself, as time passing outside the program.
     void advance(PitTime by);
 
-    const std::vector<ToneRecord>& scheduledTones() const { return tones_; }
     std::uint64_t presentCount() const { return presents_; }
 
   private:
@@ -41,10 +56,17 @@ class HeadlessPlatform : public Platform {
         PitTime at;
         KeyEvent key;
     };
+    bool keyDue();
+    PitTime nextKeyBefore(PitTime limit); // when the first key not yet due comes, or limit
+    void passTimeTo(PitTime target);
+
+    Clock clock_;
+    std::chrono::steady_clock::time_point start_;
     PitTime now_ = 0;
     PitTime idleSince_ = 0; // when the key queue last ran dry
     std::deque<QueuedKey> keys_;
-    std::vector<ToneRecord> tones_;
+    std::uint64_t keysPressed_ = 0;
+    bool keyTakenSinceSleep_ = false;
     std::uint64_t presents_ = 0;
 };
 

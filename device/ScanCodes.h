@@ -135,14 +135,4 @@ constexpr int characterTyped(const KeyCap& key, bool shift, bool ctrl, bool alt,
     return upper ? key.shifted : key.character;
 }
 
-// The key with the given make code (the first, when aliases share it).
-constexpr const KeyCap* keyWithScanCode(std::uint8_t scanCode) {
-    for (const KeyCap& key : PcKeyboard) {
-        if (key.scanCode == scanCode) {
-            return &key;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace trainer

@@ -131,7 +131,9 @@ void TextScreen::scrollWindow() {
                      &screen_.pixels[static_cast<std::size_t>(top_) * rowBytes],
                      static_cast<std::size_t>(bottom_ - top_) * rowBytes);
         auto first = cells_.begin() + static_cast<std::ptrdiff_t>(top_ - 1) * profile_.columns;
-        std::copy(first + profile_.columns, first + (bottom_ - top_ + 1) * profile_.columns, first);
+        std::copy(first + profile_.columns,
+                  first + static_cast<std::ptrdiff_t>(bottom_ - top_ + 1) * profile_.columns,
+                  first);
     }
     blankRows(bottom_, bottom_);
 }

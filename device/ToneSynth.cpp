@@ -10,7 +10,8 @@ namespace {
 // A gentle low-pass at about 9 kHz rounds each edge over a few samples, so that a tone's
 // start and end do not click, while the wave stays square to the ear.
 float edgeSmoothing(int sampleRate) {
-    return 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * 9000.0f / sampleRate);
+    return 1.0f -
+           std::exp(-2.0f * std::numbers::pi_v<float> * 9000.0f / static_cast<float>(sampleRate));
 }
 
 } // namespace
@@ -77,7 +78,7 @@ bool ToneSynth::startNextTone(PitTime at, PitTime latency) {
     remaining_ = std::max<long long>(
         1, std::llround(static_cast<double>(tone.length()) * sampleRate_ / PitUnitsPerSecond));
     // Above half the sample rate a square wave cannot be drawn; such a tone is silent.
-    double hertz = tone.hertz * 2 < sampleRate_ ? tone.hertz : 0;
+    double hertz = tone.hertz * 2 < static_cast<float>(sampleRate_) ? tone.hertz : 0;
     step_ = std::max(0.0, hertz) / sampleRate_;
     PitTime delay = at + latency - tone.startsAt;
     ++stats_.count;

@@ -64,7 +64,7 @@ std::string MessageStore::fileName(int number) {
 // A message copied from a disk of another system may carry its name in capitals; it is the
 // same message and keeps its own name when it is rewritten.
 std::string MessageStore::existingName(int number) const {
-    const std::string wanted = fileName(number);
+    std::string wanted = fileName(number);
     const std::vector<std::string> names = device_.directoryNames();
     if (std::find(names.begin(), names.end(), wanted) != names.end()) {
         return wanted;

@@ -84,7 +84,7 @@ void reject(Trainer& trainer, char character) {
 
 SendOutcome PhraseSender::send(Trainer& trainer, const std::string& phrase) {
     // The phrase and its length are taken once, when the sending starts.
-    const std::string text = phrase;
+    const std::string text = phrase; // NOLINT(performance-unnecessary-copy-initialization)
     drawStatus(trainer);
     for (const char character : text) {
         switch (classOf(static_cast<unsigned char>(character))) {

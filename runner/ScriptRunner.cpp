@@ -1,14 +1,14 @@
 #include "runner/ScriptRunner.h"
 
 #include "device/DeviceLayer.h"
+#include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "shell/Program.h"
-#include "trainer/Trainer.h"
 #include "runner/ScriptParser.h"
-#include "runner/ScriptPlatform.h"
 #include "runner/ScriptReports.h"
 #include "runner/ScriptSession.h"
 #include "runner/WavWriter.h"
+#include "shell/Program.h"
+#include "trainer/Trainer.h"
 
 #include <optional>
 #include <sstream>
@@ -41,12 +41,13 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
         return 2;
     }
 
-    ScriptPlatform platform(options.realtime);
+    HeadlessPlatform platform(options.realtime ? HeadlessPlatform::Clock::Steady
+                                               : HeadlessPlatform::Clock::Virtual);
     DeviceLayer device(profileOf(options.edition), platform, options.directory);
     Trainer trainer(device);
     ScriptSession session(std::move(parsed.commands), platform, trainer, options.directory, out,
                           err);
-    platform.setDriver(session);
+    platform.onSleep = [&](PitTime) { return session.step(platform.now()); };
     std::optional<WavWriter> wav;
     if (options.wavFile) {
         wav.emplace(*options.wavFile);

@@ -1,13 +1,13 @@
 #include "runner/ScriptSession.h"
 
 #include "device/CodePage437.h"
-#include "trainer/Trainer.h"
 #include "runner/PngWriter.h"
 #include "runner/ScriptReports.h"
+#include "trainer/Trainer.h"
 
 namespace trainer {
 
-ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, ScriptPlatform& platform,
+ScriptSession::ScriptSession(std::vector<ScriptCommand> commands, HeadlessPlatform& platform,
                              Trainer& trainer, std::filesystem::path directory, std::ostream& out,
                              std::ostream& err)
     : commands_(std::move(commands)), platform_(platform), trainer_(trainer),

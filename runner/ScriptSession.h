@@ -1,7 +1,7 @@
 #pragma once
 
+#include "device/HeadlessPlatform.h"
 #include "runner/ScriptParser.h"
-#include "runner/ScriptPlatform.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -14,16 +14,18 @@ namespace trainer {
 struct Trainer;
 
 // Thrown out of the program's sleep when the script has ended or failed; it unwinds the
-// program where it stands. Only the runner catches it.
+// program where it stands. Only whoever runs the session catches it.
 struct ScriptStopped {};
 
 // Runs the commands of a script, one after the other, each time the program sleeps.
-class ScriptSession : public ScriptDriver {
+class ScriptSession {
   public:
-    ScriptSession(std::vector<ScriptCommand> commands, ScriptPlatform& platform, Trainer& trainer,
+    ScriptSession(std::vector<ScriptCommand> commands, HeadlessPlatform& platform, Trainer& trainer,
                   std::filesystem::path directory, std::ostream& out, std::ostream& err);
 
-    PitTime step(PitTime now) override;
+    // Runs the commands that are due and says up to when the program may run on before the
+    // script looks again. It may press keys, and it stops the program by throwing.
+    PitTime step(PitTime now);
     // A tone the program has asked for, for the next tones report.
     void toneScheduled(const ToneRecord& tone);
 
@@ -38,7 +40,7 @@ class ScriptSession : public ScriptDriver {
     [[noreturn]] void stop(int status);
 
     std::vector<ScriptCommand> commands_;
-    ScriptPlatform& platform_;
+    HeadlessPlatform& platform_;
     Trainer& trainer_;
     std::filesystem::path directory_;
     std::ostream& out_;

@@ -145,7 +145,8 @@ void WavWriter::flush() {
     used_ = 0;
 }
 
-bool writeToneWav(const std::filesystem::path& file, std::vector<ToneRecord> tones, PitTime end) {
+bool writeToneWav(const std::filesystem::path& file, const std::vector<ToneRecord>& tones,
+                  PitTime end) {
     WavWriter writer(file);
     for (const ToneRecord& tone : tones) {
         writer.add(tone);

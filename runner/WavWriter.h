@@ -57,6 +57,7 @@ class WavWriter {
 };
 
 // The whole run at once: the tones in any order, the file's length from 0 to `end`.
-bool writeToneWav(const std::filesystem::path& file, std::vector<ToneRecord> tones, PitTime end);
+bool writeToneWav(const std::filesystem::path& file, const std::vector<ToneRecord>& tones,
+                  PitTime end);
 
 } // namespace trainer

@@ -99,7 +99,7 @@ bool PulseOutput::openStream(std::string& whyNot) {
     pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
     pa_stream_set_underflow_callback(stream_, &PulseOutput::onUnderflow, this);
-    constexpr auto bytes = [](int frames) { return static_cast<uint32_t>(frames * sizeof(float)); };
+    const auto bytes = [](int frames) { return static_cast<uint32_t>(frames * sizeof(float)); };
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = bytes(QueueFrames);

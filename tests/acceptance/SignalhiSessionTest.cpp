@@ -1,9 +1,12 @@
 // Whole sessions of the EGA edition as a user sees them, through the scripted runner: what
 // the screen shows, in which colours, when the tones come and what the keys do.
 
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
-#include "tools/PngReader.h"
+#include "support/MessageFiles.h"
+#include "support/PngReader.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
+#include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::colorsOf;
-using testing::fileBytes;
-using testing::linesStarting;
-using testing::Screen;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 constexpr double Tick = 65536.0 / 1193182.0;
 
@@ -45,17 +40,12 @@ std::string colourRow(const ScriptResult& result, int n, int r) {
 
 class SignalhiSessionTest : public ::testing::Test {
   protected:
-    ScriptResult run(const std::string& script) {
-        ScriptOptions options;
-        options.directory = dir.path();
-        ScriptResult result = runScript(script, options);
-        EXPECT_EQ(result.exitStatus, 0) << result.output;
-        return result;
-    }
+    ScriptResult run(const std::string& script) { return session.run(script); }
     // From the main menu, with the options of the script's first lines.
-    ScriptResult runFromMenu(const std::string& script) { return run(ToMainMenu + script); }
+    ScriptResult runFromMenu(const std::string& script) { return session.fromMenu(script); }
 
-    TemporaryDirectory dir;
+    RunnerSession session;
+    const TemporaryDirectory& dir = session.dir;
 };
 
 // The title dashes are signalled at speed 8 (a 0.6 s hold and a 0.072 s recovery, each
@@ -150,11 +140,11 @@ TEST_F(SignalhiSessionTest, F1DuringADaySendingShowsTheCardAndTheSendingGoesOn) 
         "key F1\nwait 0.2\nscreen\ncolors\ntones\nwait 20\ntones\nkey Space\nwait 0.2\nscreen\n"
         "until Fine messaggio\nscreen\ntones\n");
     const Screen card = screenOf(result, 0);
-    EXPECT_EQ(card.row(28), "-.-./");
-    EXPECT_EQ(card.row(34),
-              "Velocita': 6 (da 1 a 9 per variare); r per ricominciare; Esc per terminare");
-    EXPECT_EQ(card.row(36), CardFirstRow);
-    EXPECT_EQ(card.row(42), CardPrompt);
+    EXPECT_TRUE(rowsAre(
+        card, {{28, "-.-./"},
+               {34, "Velocita': 6 (da 1 a 9 per variare); r per ricominciare; Esc per terminare"},
+               {36, CardFirstRow},
+               {42, CardPrompt}}));
     EXPECT_EQ(colourRow(result, -1, 36).substr(0, 14), "2.33.......2.3");
     const std::vector<double> tones = timesOf(result.output, "tone at");
     ASSERT_EQ(tones.size(), 4u + 2u + 2u + 3u) << "c, then i a o after the card";
@@ -176,8 +166,7 @@ TEST_F(SignalhiSessionTest, TranscriptionWrapsAtColumnEighty) {
     for (int i = 0; i < 13; ++i) {
         thirteen += "-----/";
     }
-    EXPECT_EQ(screenOf(result).row(28), thirteen);
-    EXPECT_EQ(screenOf(result).row(29), "-----//./");
+    EXPECT_TRUE(rowsAre(screenOf(result), {{28, thirteen}, {29, "-----//./"}}));
 }
 
 // By night the answer's review clears the whole screen, so the next ready prompt stands on
@@ -191,17 +180,16 @@ TEST_F(SignalhiSessionTest, NightTransmissionPromptsAndStatusRows) {
         "until Vuoi sapere\nkey n\nuntil Pronto a trasmettere\nscreen\nkey Space\nwait 0.01\n"
         "screen\nsettings\n");
     const Screen endOfPhrase = screenOf(result, 0);
-    EXPECT_EQ(endOfPhrase.row(34), "Fine messaggio.  Batti un tasto per rispondere...");
-    EXPECT_EQ(endOfPhrase.row(35), "(da 1 a 9");
-    EXPECT_EQ(endOfPhrase.row(38), "r ricomincia");
-    EXPECT_EQ(endOfPhrase.row(39), "Esc termina");
-    EXPECT_EQ(endOfPhrase.row(28), "") << "nothing transcribed by night";
+    EXPECT_TRUE(rowsAre(endOfPhrase, {{34, "Fine messaggio.  Batti un tasto per rispondere..."},
+                                      {35, "(da 1 a 9"},
+                                      {38, "r ricomincia"},
+                                      {39, "Esc termina"},
+                                      {28, "", "nothing transcribed by night"}}));
     const Screen ready = screenOf(result, 1);
     EXPECT_EQ(ready.row(1), "Pronto a trasmettere.  Batti un tasto quando vuoi...");
     EXPECT_EQ(ready.count("Pronto"), 1);
     const Screen second = screenOf(result, 2);
-    EXPECT_EQ(second.row(1), "") << "cleared before the status";
-    EXPECT_EQ(second.row(34), "Velocita': 6");
+    EXPECT_TRUE(rowsAre(second, {{1, "", "cleared before the status"}, {34, "Velocita': 6"}}));
     EXPECT_NE(result.output.find("transcription=0"), std::string::npos);
 }
 
@@ -233,8 +221,7 @@ TEST_F(SignalhiSessionTest, AmongYouByNightComesBackToTheSceneAloneAfterTheLastS
         "key n\nuntil Termine trasmissioni\nscreen\nshot " +
         after.string() + "\n");
     const Screen menu = screenOf(result);
-    EXPECT_EQ(menu.row(1), "");
-    EXPECT_EQ(menu.row(2), "");
+    EXPECT_TRUE(rowsAre(menu, {{1, ""}, {2, ""}}));
     EXPECT_TRUE(pictureOf(after) == pictureOf(before)) << "the scene as at start-up";
 }
 
@@ -400,9 +387,7 @@ TEST_F(SignalhiSessionTest, EditorScreensInTheirColours) {
     EXPECT_EQ(colourRow(result, 1, 30), ".2.333.333");
     EXPECT_EQ(colourRow(result, 1, 40), "33333.33333.3333.3333333333.33.333.3333333333");
     const Screen replacing = screenOf(result, 0);
-    EXPECT_EQ(replacing.row(28), "due");
-    EXPECT_EQ(replacing.row(29), "Introduci la nuova frase:");
-    EXPECT_EQ(replacing.row(30), "?");
+    EXPECT_TRUE(rowsAre(replacing, {{28, "due"}, {29, "Introduci la nuova frase:"}, {30, "?"}}));
     EXPECT_EQ(colourRow(result, 2, 28), "222");
     EXPECT_EQ(colourRow(result, 3, 28),
               "33.3333.2.333333333.33333.3333.3333333333.33.333.33333333333");
@@ -415,4 +400,4 @@ TEST_F(SignalhiSessionTest, EditorScreensInTheirColours) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 int hundredths(double seconds) {
@@ -86,7 +86,7 @@ struct ClosedPlatform : HeadlessPlatform {
 };
 
 TEST(ClockTest, ClosingTheWindowEndsTheProgramWithFilesClosed) {
-    TestDirectory dir;
+    TemporaryDirectory dir;
     ClosedPlatform platform;
     DeviceLayer device(egaProfile, platform, dir.path());
     ASSERT_TRUE(device.openForWriting("messaggi.1"));
@@ -101,6 +101,8 @@ TEST(ClockTest, ClosingTheWindowEndsTheProgramWithFilesClosed) {
 
 TEST(ToneTest, BackgroundTonesQueueBehindEachOtherAndReturnAtOnce) {
     TestMachine m;
+    std::vector<ToneRecord> scheduled;
+    m.platform.onTone = [&](const ToneRecord& tone) { scheduled.push_back(tone); };
     m.device.setBackgroundSound();
     m.device.tone(1000, 2);
     m.device.tone(1000, 3);
@@ -124,13 +126,13 @@ TEST(ToneTest, BackgroundTonesQueueBehindEachOtherAndReturnAtOnce) {
         EXPECT_EQ(log[i].length(), length) << i;
     }
     EXPECT_EQ(m.now(), 11 * T);
-    ASSERT_EQ(m.platform.scheduledTones().size(), 4u);
-    EXPECT_EQ(m.platform.scheduledTones()[1].startsAt, 2 * T);
+    ASSERT_EQ(scheduled.size(), 4u);
+    EXPECT_EQ(scheduled[1].startsAt, 2 * T);
 }
 
 TEST(ToneTest, WithoutBackgroundATonesWaitsForThePreviousOne) {
     TestMachine m;
-    m.device.defineHotKey(1, 59, HotKeyStates::Any);
+    m.device.defineHotKey(1, namedKey("F1").scanCode, HotKeyStates::Any);
     int actions = 0;
     m.device.setHotKeyAction(1, [&] { ++actions; });
     m.device.enableHotKey(1);
@@ -181,36 +183,5 @@ TEST(ToneTest, HoursOfSendingKeepTheLogToItsCapacity) {
     EXPECT_EQ(m.device.toneLog().back().startsAt, std::max(m.now(), last.endsAt()));
 }
 
-TEST(HeadlessPlatformTest, SleepsToTheDeadlineOrTheNextKey) {
-    HeadlessPlatform p;
-    std::vector<PitTime> deadlines;
-    p.onSleep = [&](PitTime deadline) { deadlines.push_back(deadline); };
-    p.sleepUntil(500);
-    EXPECT_EQ(p.now(), 500);
-    p.pressKey(KeyEvent{'a', 30}, 700);
-    p.pressKey(KeyEvent{'b', 48}, 600);
-    EXPECT_FALSE(p.takeKeyEvent());
-    p.sleepUntil(10000);
-    EXPECT_EQ(p.now(), 600);
-    EXPECT_EQ(p.takeKeyEvent()->character, 'b');
-    p.sleepUntil(10000);
-    EXPECT_EQ(p.now(), 700);
-    p.sleepUntil(10000); // 'a' is waiting: no time passes
-    EXPECT_EQ(p.now(), 700);
-    EXPECT_EQ(p.takeKeyEvent()->character, 'a');
-    EXPECT_FALSE(p.keysPending());
-    p.sleepUntil(100); // a deadline in the past
-    EXPECT_EQ(p.now(), 700);
-    EXPECT_EQ(deadlines, (std::vector<PitTime>{500, 10000, 10000, 10000, 100}));
-}
-
-TEST(HeadlessPlatformTest, AReadWithNothingQueuedStopsAtTheIdleLimit) {
-    TestMachine m;
-    m.platform.idleLimit = 100 * PitUnitsPerTick;
-    EXPECT_THROW(m.device.readKey(), HeadlessIdle);
-    EXPECT_LE(m.now(), 101 * PitUnitsPerTick);
-    EXPECT_GE(m.now(), 99 * PitUnitsPerTick);
-}
-
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

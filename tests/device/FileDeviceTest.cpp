@@ -10,19 +10,8 @@
 #include <set>
 #include <sstream>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> readAllLines(DeviceLayer& device, std::string_view name) {
     std::vector<std::string> lines;
@@ -65,8 +54,8 @@ TEST(FileDeviceTest, ReadsLinesEndedByCrLfLfOrCrUpToACtrlZ) {
     };
     for (const auto& [bytes, lines] : cases) {
         TestMachine m;
-        writeBytes(m.directory.path() / "messaggi.1", bytes);
-        EXPECT_EQ(readAllLines(m.device, "messaggi.1"), lines) << testing::PrintToString(bytes);
+        writeFile(m.directory.path() / "messaggi.1", bytes);
+        EXPECT_EQ(readAllLines(m.device, "messaggi.1"), lines) << ::testing::PrintToString(bytes);
     }
 }
 
@@ -77,12 +66,12 @@ TEST(FileDeviceTest, WritesEachLineWithCrLfExactly) {
         EXPECT_TRUE(m.device.writeTextLine(line));
     }
     EXPECT_TRUE(m.device.closeFile());
-    EXPECT_EQ(readBytes(m.directory.path() / "messaggi.2"),
+    EXPECT_EQ(readFile(m.directory.path() / "messaggi.2"),
               "uno\r\n\r\nperch\x8a, s\xec\r\n  spazi  \r\n");
     // Writing again replaces the whole contents.
     ASSERT_TRUE(m.device.openForWriting("messaggi.2"));
     EXPECT_TRUE(m.device.closeFile());
-    EXPECT_EQ(readBytes(m.directory.path() / "messaggi.2"), "");
+    EXPECT_EQ(readFile(m.directory.path() / "messaggi.2"), "");
 }
 
 TEST(FileDeviceTest, OneFileAtATime) {
@@ -115,14 +104,14 @@ TEST(FileDeviceTest, BadNamesAndMissingFilesAreRefusedWithoutHarm) {
 
 TEST(FileDeviceTest, NamesMatchInAnyLetterCase) {
     TestMachine m;
-    writeBytes(m.directory.path() / "MESSAGGI.3", "tre\r\n");
+    writeFile(m.directory.path() / "MESSAGGI.3", "tre\r\n");
     EXPECT_EQ(readAllLines(m.device, "messaggi.3"), Lines{"tre"});
     EXPECT_TRUE(m.device.fileExists("Messaggi.3"));
     ASSERT_TRUE(m.device.openForWriting("messaggi.3"));
     m.device.writeTextLine("nuovo");
     ASSERT_TRUE(m.device.closeFile());
     EXPECT_EQ(m.device.directoryNames(), Lines{"MESSAGGI.3"}) << "rewritten under its own name";
-    EXPECT_EQ(readBytes(m.directory.path() / "MESSAGGI.3"), "nuovo\r\n");
+    EXPECT_EQ(readFile(m.directory.path() / "MESSAGGI.3"), "nuovo\r\n");
     EXPECT_TRUE(m.device.deleteFile("Messaggi.3"));
     EXPECT_TRUE(m.device.directoryNames().empty());
 }
@@ -154,17 +143,17 @@ TEST(FileDeviceTest, WritingReplacesWhatIsUnderTheNameAndNeverWritesThroughIt) {
          [](const fs::path& dir, const fs::path&) { fs::create_directory(dir / "messaggi.2"); },
          false},
         {"the user's own messtemp.tmp",
-         [](const fs::path& dir, const fs::path&) { writeBytes(dir / "messtemp.tmp", "mio\r\n"); },
+         [](const fs::path& dir, const fs::path&) { writeFile(dir / "messtemp.tmp", "mio\r\n"); },
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestDirectory elsewhere;
+        TemporaryDirectory elsewhere;
         const fs::path outside = elsewhere.path() / "importante";
-        writeBytes(outside, "fuori\r\n");
+        writeFile(outside, "fuori\r\n");
         TestMachine m;
         const fs::path& dir = m.directory.path();
-        writeBytes(dir / "messaggi.1", "primo\r\n");
+        writeFile(dir / "messaggi.1", "primo\r\n");
         c.prepare(dir, outside);
         std::set<std::string> expectedNames = namesIn(dir);
         expectedNames.insert("messaggi.2");
@@ -173,17 +162,17 @@ TEST(FileDeviceTest, WritingReplacesWhatIsUnderTheNameAndNeverWritesThroughIt) {
         m.device.writeTextLine("secondo");
         EXPECT_EQ(m.device.closeFile(), c.written);
 
-        EXPECT_EQ(readBytes(outside), "fuori\r\n");
-        EXPECT_EQ(readBytes(dir / "messaggi.1"), "primo\r\n");
+        EXPECT_EQ(readFile(outside), "fuori\r\n");
+        EXPECT_EQ(readFile(dir / "messaggi.1"), "primo\r\n");
         if (c.written) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "messaggi.2")));
-            EXPECT_EQ(readBytes(dir / "messaggi.2"), "secondo\r\n");
+            EXPECT_EQ(readFile(dir / "messaggi.2"), "secondo\r\n");
         } else {
             EXPECT_TRUE(fs::is_directory(dir / "messaggi.2"));
         }
         EXPECT_EQ(namesIn(dir), expectedNames) << "no file is left behind or taken away";
         if (fs::exists(dir / "messtemp.tmp")) {
-            EXPECT_EQ(readBytes(dir / "messtemp.tmp"), "mio\r\n");
+            EXPECT_EQ(readFile(dir / "messtemp.tmp"), "mio\r\n");
         }
     }
 }
@@ -197,14 +186,14 @@ TEST(FileDeviceTest, ListingReplacesALinkOrAFifoUnderItsName) {
     };
     for (const auto& [name, make] : cases) {
         SCOPED_TRACE(name);
-        TestDirectory elsewhere;
+        TemporaryDirectory elsewhere;
         const fs::path outside = elsewhere.path() / "importante";
-        writeBytes(outside, "fuori\r\n");
+        writeFile(outside, "fuori\r\n");
         TestMachine m;
-        writeBytes(m.directory.path() / "messaggi.1", "");
+        writeFile(m.directory.path() / "messaggi.1", "");
         make(m.directory.path() / "messdir", outside);
         m.device.runCommand("dir messaggi.* > messdir");
-        EXPECT_EQ(readBytes(outside), "fuori\r\n");
+        EXPECT_EQ(readFile(outside), "fuori\r\n");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m.directory.path() / "messdir")));
         ASSERT_EQ(readAllLines(m.device, "messdir").size(), 1u);
         EXPECT_EQ(namesIn(m.directory.path()), (std::set<std::string>{"messaggi.1", "messdir"}));
@@ -215,13 +204,13 @@ TEST(FileDeviceTest, RewritingKeepsThePermissionBits) {
     TestMachine m;
     const fs::path file = m.directory.path() / "messaggi.1";
     for (fs::perms mode : {fs::perms(0444), fs::perms(0600), fs::perms(0664)}) {
-        writeBytes(file, "vecchio\r\n");
+        writeFile(file, "vecchio\r\n");
         fs::permissions(file, mode);
         ASSERT_TRUE(m.device.openForWriting("messaggi.1"));
         m.device.writeTextLine("nuovo");
         ASSERT_TRUE(m.device.closeFile());
         EXPECT_EQ(fs::status(file).permissions(), mode);
-        EXPECT_EQ(readBytes(file), "nuovo\r\n");
+        EXPECT_EQ(readFile(file), "nuovo\r\n");
         fs::permissions(file, fs::perms(0644));
     }
 }
@@ -235,12 +224,12 @@ TEST(FileDeviceTest, WhatIsNoSmallRegularFileCannotBeRead) {
         {"dangling link", [](const fs::path& p) { fs::create_symlink("nessuno", p); }},
         {"larger than the bound",
          [](const fs::path& p) {
-             writeBytes(p, "");
+             writeFile(p, "");
              fs::resize_file(p, FileDevice::MaxReadSize + 1);
          }},
         {"several gigabytes",
          [](const fs::path& p) {
-             writeBytes(p, "");
+             writeFile(p, "");
              fs::resize_file(p, std::uintmax_t{6} << 30);
          }},
     };
@@ -253,7 +242,7 @@ TEST(FileDeviceTest, WhatIsNoSmallRegularFileCannotBeRead) {
         EXPECT_TRUE(m.device.fileExists("messaggi.1"));
     }
     TestMachine m;
-    writeBytes(m.directory.path() / "messaggi.1", std::string(FileDevice::MaxReadSize, 'x'));
+    writeFile(m.directory.path() / "messaggi.1", std::string(FileDevice::MaxReadSize, 'x'));
     EXPECT_TRUE(m.device.openForReading("messaggi.1")) << "a file of exactly the bound is read";
     EXPECT_FALSE(m.device.fileExists("messaggi.2"));
 }
@@ -270,15 +259,15 @@ TEST(FileDeviceTest, CloseReportsDataThatCouldNotBeWrittenAndLeavesNothingBehind
 }
 
 TEST(FileDeviceTest, WriteNeverClosedLeavesTheOldFile) {
-    TestDirectory dir;
-    writeBytes(dir.path() / "messaggi.1", "vecchio\r\n");
+    TemporaryDirectory dir;
+    writeFile(dir.path() / "messaggi.1", "vecchio\r\n");
     {
         HeadlessPlatform platform;
         DeviceLayer device(egaProfile, platform, dir.path());
         ASSERT_TRUE(device.openForWriting("messaggi.1"));
         device.writeTextLine("mezzo");
     }
-    EXPECT_EQ(readBytes(dir.path() / "messaggi.1"), "vecchio\r\n");
+    EXPECT_EQ(readFile(dir.path() / "messaggi.1"), "vecchio\r\n");
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"messaggi.1"});
 }
 
@@ -289,7 +278,7 @@ TEST(FileDeviceTest, ListingCommandWritesOneCapitalLinePerMessageFile) {
     for (const char* name :
          {"messaggi.1", "messaggi.10", "MESSAGGI.3", "messaggi.2", "Messaggi.11", "messaggi.bak",
           "messaggi.", "messaggi.1a", "messaggio.4", "altro.txt"}) {
-        writeBytes(dir / name, "x\r\n");
+        writeFile(dir / name, "x\r\n");
     }
     std::filesystem::create_directory(dir / "messaggi.5");
     m.device.runCommand("dir messaggi.* > messdir");
@@ -316,7 +305,7 @@ TEST(FileDeviceTest, ListingCommandAcceptsCaseAndBlanksButNothingElse) {
     };
     for (const auto& [command, lists] : cases) {
         TestMachine m;
-        writeBytes(m.directory.path() / "messaggi.1", "");
+        writeFile(m.directory.path() / "messaggi.1", "");
         m.device.runCommand(command);
         EXPECT_EQ(std::filesystem::exists(m.directory.path() / "messdir"), lists) << command;
         EXPECT_EQ(m.device.directoryNames().size(), lists ? 2u : 1u) << command;
@@ -324,7 +313,7 @@ TEST(FileDeviceTest, ListingCommandAcceptsCaseAndBlanksButNothingElse) {
 }
 
 TEST(FileDeviceTest, ListingInAFolderNamedLikeTheFilesAndAnUnwritableListing) {
-    TestDirectory parent;
+    TemporaryDirectory parent;
     auto folder = parent.path() / "Messaggi";
     std::filesystem::create_directory(folder);
     HeadlessPlatform platform;
@@ -334,10 +323,10 @@ TEST(FileDeviceTest, ListingInAFolderNamedLikeTheFilesAndAnUnwritableListing) {
 
     std::filesystem::remove(folder / "messdir");
     std::filesystem::create_directory(folder / "messdir");
-    writeBytes(folder / "messaggi.1", "");
+    writeFile(folder / "messaggi.1", "");
     device.runCommand("dir messaggi.* > messdir"); // cannot be written: nothing happens
     EXPECT_TRUE(std::filesystem::is_directory(folder / "messdir"));
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

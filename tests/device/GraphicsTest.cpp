@@ -137,7 +137,8 @@ TEST(GraphicsViewport, AViewportPartlyOffScreenIsCutToTheScreen) {
     Screen s;
     s.graphics.setViewport({-100, -100}, {10, 10000}, 9);
     EXPECT_EQ(s.count(9), 11 * 350);
-    EXPECT_TRUE(s.graphics.hasViewport());
+    s.graphics.line({0, 100}, {639, 100}, 3); // drawn only where the viewport lies
+    EXPECT_EQ(s.count(3), 11);
 }
 
 TEST(GraphicsViewport, EachPrimitiveBumpsTheGeneration) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Jump {};
@@ -21,10 +21,10 @@ class HotKeyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         DeviceLayer& d = m.device;
-        d.defineHotKey(F1Key, 59, HotKeyStates::Any);
-        d.defineHotKey(EscKey, 1, HotKeyStates::Unshifted);
-        d.defineHotKey(RKey, 19, HotKeyStates::Unshifted);
-        d.defineHotKey(OneKey, 2, HotKeyStates::Unshifted);
+        d.defineHotKey(F1Key, namedKey("F1").scanCode, HotKeyStates::Any);
+        d.defineHotKey(EscKey, namedKey("Esc").scanCode, HotKeyStates::Unshifted);
+        d.defineHotKey(RKey, typingKey('r').scanCode, HotKeyStates::Unshifted);
+        d.defineHotKey(OneKey, typingKey('1').scanCode, HotKeyStates::Unshifted);
         d.setHotKeyAction(F1Key, [this] {
             log.push_back("F1");
             log.push_back(std::string("F1 got ") + m.device.readKey());
@@ -49,22 +49,25 @@ using Log = std::vector<std::string>;
 TEST_F(HotKeyTest, AKeyThatIsOnIsTakenAwayAndActsOneThatIsOffIsAKeystroke) {
     m.press('r');
     m.press('x');
-    EXPECT_EQ(m.device.pollKey(), "x");
+    EXPECT_EQ(m.pollKeyAsKeysCome(), "x");
     EXPECT_EQ(log, Log{"R"});
     m.device.disableHotKey(RKey);
     m.press('r');
-    EXPECT_EQ(m.device.pollKey(), "r");
+    EXPECT_EQ(m.pollKeyAsKeysCome(), "r");
     EXPECT_EQ(log, Log{"R"});
     m.pressNamed("F1");
     m.press('k'); // read by the action
-    EXPECT_EQ(m.device.pollKey(), "");
+    EXPECT_EQ(m.pollKeyAsKeysCome(), "");
     EXPECT_EQ(log, (Log{"R", "F1", "F1 got k"}));
 }
 
+// Typed while a tone plays: the wait for it takes the keys but runs no action.
 TEST_F(HotKeyTest, KeysTypedAheadStayInOrder) {
+    m.device.tone(1000, 2); // the next tone waits for this one
     m.press('a');
     m.pressNamed("F1");
     m.press('b');
+    m.device.tone(1000, 1);
     EXPECT_EQ(m.device.pollKey(), "b"); // the action ran first and read the 'a' before it
     EXPECT_EQ(log, (Log{"F1", "F1 got a"}));
 }
@@ -89,7 +92,7 @@ TEST_F(HotKeyTest, CountingStates) {
     for (const Case& c : cases) {
         log.clear();
         m.press(c.character, c.locks);
-        std::string got = m.device.pollKey();
+        std::string got = m.pollKeyAsKeysCome();
         EXPECT_EQ(got.empty(), c.trapped) << c.name;
         EXPECT_EQ(log.size(), c.trapped ? 1u : 0u) << c.name;
     }
@@ -99,7 +102,7 @@ TEST_F(HotKeyTest, CountingStates) {
         log.clear();
         m.pressNamed("F1", locks);
         m.press('z');
-        EXPECT_EQ(m.device.pollKey(), "");
+        EXPECT_EQ(m.pollKeyAsKeysCome(), "");
         EXPECT_EQ(log, (Log{"F1", "F1 got z"}));
     }
 }
@@ -132,7 +135,7 @@ TEST_F(HotKeyTest, ExtendedKeysReadAsZeroThenScanCode) {
     m.pressNamed("Down");
     EXPECT_EQ(m.device.readKey(), '\0');
     EXPECT_EQ(m.device.readKey(), 59);
-    EXPECT_EQ(m.device.pollKey(), std::string("\0P", 2));
+    EXPECT_EQ(m.pollKeyAsKeysCome(), std::string("\0P", 2));
 }
 
 TEST_F(HotKeyTest, OwnKeyWhileRunningIsRememberedOnce) {
@@ -172,7 +175,7 @@ TEST_F(HotKeyTest, SwitchingOffForgetsAndSwitchingOnDoesNotBringBack) {
     log.clear();
     m.device.disableHotKey(EscKey);
     m.pressNamed("Esc");
-    EXPECT_EQ(m.device.pollKey(), "\x1b");
+    EXPECT_EQ(m.pollKeyAsKeysCome(), "\x1b");
     m.device.enableHotKey(EscKey);
     m.device.pollHotKeys();
     EXPECT_TRUE(log.empty());
@@ -185,13 +188,17 @@ TEST_F(HotKeyTest, ActionsNeverNestAndAJumpOutLeavesTheKeysUsable) {
         log.push_back("Esc end");
         throw Jump{};
     });
-    m.pressNamed("Esc");
-    m.press('r');
+    // Both come during a read, which runs no action: both are due when Esc's action runs.
+    m.pressNamed("Esc", {}, tick(1));
+    m.press('r', {}, tick(1));
+    m.press('x', {}, tick(2));
+    EXPECT_EQ(m.device.readKey(), 'x');
     EXPECT_THROW(m.device.pollHotKeys(), Jump);
     EXPECT_EQ(log, (Log{"Esc", "Esc end"}));
     m.device.pollHotKeys(); // R is still due and runs now
     EXPECT_EQ(log, (Log{"Esc", "Esc end", "R"}));
     m.pressNamed("Esc");
+    m.device.idle(); // it reaches the machine as it sleeps
     EXPECT_THROW(m.device.pollHotKeys(), Jump);
     EXPECT_EQ(log.size(), 5u);
 }
@@ -205,12 +212,14 @@ TEST_F(HotKeyTest, EveryOperationIsAStepBoundaryButFileOperationsAreNot) {
     m.device.setColor(3, 0);
     EXPECT_EQ(log, Log{"1"});
     m.press('1');
+    m.device.idle(); // each key reaches the machine as it sleeps
     m.device.clockSeconds();
     EXPECT_EQ(log.size(), 2u);
     m.press('1');
+    m.device.idle();
     m.device.tone(1000, 1);
     EXPECT_EQ(log.size(), 3u);
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

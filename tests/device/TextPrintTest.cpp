@@ -1,11 +1,12 @@
 #include "device/Glyphs.h"
+#include "support/RowTable.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Cursor {
@@ -88,8 +89,7 @@ TEST(TextPrintTest, CgaRowOfFortyIsFollowedWithoutAnEmptyRow) {
     EXPECT_EQ(m.device.cursorRow(), 23);
     EXPECT_EQ(m.device.cursorColumn(), 1);
     m.device.printText("next", false);
-    EXPECT_EQ(m.row(22), "F1 in ogni momento per vedere l'alfabeto");
-    EXPECT_EQ(m.row(23), "next");
+    EXPECT_TRUE(rowsAre(m, {{22, "F1 in ogni momento per vedere l'alfabeto"}, {23, "next"}}));
 }
 
 TEST(TextPrintTest, PendingCursorReportsTheLastColumn) {
@@ -141,11 +141,8 @@ TEST(TextPrintTest, LineEndOnTheWindowsLastRowScrollsPixelsAndShadow) {
     m.device.printText("last", true); // on row 43: scrolls
     EXPECT_EQ(m.device.cursorRow(), 43);
     EXPECT_EQ(m.device.cursorColumn(), 1);
-    EXPECT_EQ(m.row(27), "");
-    EXPECT_EQ(m.row(28), "") << "row 29 moved up";
-    EXPECT_EQ(m.row(41), "second last");
-    EXPECT_EQ(m.row(42), "last");
-    EXPECT_EQ(m.row(43), "");
+    EXPECT_TRUE(rowsAre(
+        m, {{27, ""}, {28, "", "row 29 moved up"}, {41, "second last"}, {42, "last"}, {43, ""}}));
     EXPECT_EQ(m.device.cellAt(42, 1).foreground, 2);
     const Framebuffer& fb = m.device.framebuffer();
     // Above the window nothing moved; the last row is blank in colour 0 over the full width.
@@ -232,9 +229,7 @@ TEST(TextPrintTest, WindowsAndClearing) {
     m.device.locate(43, 70);
     m.device.printText("corner", false);
     m.device.clearTextWindow();
-    EXPECT_EQ(m.row(10), "above");
-    EXPECT_EQ(m.row(28), "");
-    EXPECT_EQ(m.row(43), "");
+    EXPECT_TRUE(rowsAre(m, {{10, "above"}, {28, ""}, {43, ""}}));
     EXPECT_EQ(m.device.cursorRow(), 28);
     m.device.setTextWindow();
     EXPECT_EQ(m.device.textWindowTop(), 1);
@@ -251,8 +246,7 @@ TEST(TextPrintTest, ClearScreenBlanksTheViewportOnlyWhenOneIsSet) {
     m.device.printText("in the window", false);
     m.device.setGraphicsViewport({0, 0}, {639, 215});
     m.device.clearScreen();
-    EXPECT_EQ(m.row(2), "");
-    EXPECT_EQ(m.row(30), "in the window");
+    EXPECT_TRUE(rowsAre(m, {{2, ""}, {30, "in the window"}}));
     EXPECT_EQ(m.device.cursorRow(), 28);
     m.device.resetGraphicsViewport();
     m.device.clearScreen();
@@ -272,10 +266,7 @@ TEST(TextPrintTest, FilledBoxesBlankTheCellsTheyCoverWholly) {
     m.device.setGraphicsViewport({0, 0}, {639, 25});
     m.device.fillBox({33, 0}, {47, 40}, 5); // clipped: covers no whole cell of column 6
     m.device.fillBox({40, 0}, {47, 40}, 5); // clipped: covers column 6 of rows 1 to 3
-    EXPECT_EQ(m.row(1), "abcde");
-    EXPECT_EQ(m.row(2), "a   e");
-    EXPECT_EQ(m.row(3), "a   e");
-    EXPECT_EQ(m.row(4), "abcdef");
+    EXPECT_TRUE(rowsAre(m, {{1, "abcde"}, {2, "a   e"}, {3, "a   e"}, {4, "abcdef"}}));
 }
 
 TEST(TextPrintTest, NothingIsWrittenOutsideTheScreenWhateverTheRows) {
@@ -315,4 +306,4 @@ TEST(TextPrintTest, ScreenModeAndPaletteColours) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -1,11 +1,12 @@
 #include "device/TypedEntry.h"
+#include "support/RowTable.h"
 #include "support/TestMachine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 TEST(TypedEntryTest, TextRules) {
@@ -90,8 +91,7 @@ TEST(TypedEntryTest, ReadNumberAlwaysAsksWithAQuestionMark) {
     m.typeLine("due");
     m.typeLine(" 3 ");
     EXPECT_EQ(m.device.readNumber("Quale"), 3.0f);
-    EXPECT_EQ(m.row(2), "Quale? due");
-    EXPECT_EQ(m.row(3), "Redo from start");
+    EXPECT_TRUE(rowsAre(m, {{2, "Quale? due"}, {3, "Redo from start"}}));
     EXPECT_EQ(m.rowKeepingIndent(4), "Quale?  3");
 }
 
@@ -133,8 +133,7 @@ TEST(TypedEntryTest, BackspaceAcrossARowEndAndExtendedKeysIgnored) {
     m.press('\b');
     m.typeLine("e");
     EXPECT_EQ(m.device.readLine(":", false), std::string(38, 'a') + "e");
-    EXPECT_EQ(m.row(4), ":" + std::string(38, 'a') + "e");
-    EXPECT_EQ(m.row(5), "");
+    EXPECT_TRUE(rowsAre(m, {{4, ":" + std::string(38, 'a') + "e"}, {5, ""}}));
 }
 
 TEST(TypedEntryTest, LongLinesWrapAndAreReadWhole) {
@@ -163,10 +162,9 @@ TEST(TypedEntryTest, BackspaceStopsAtTheWindowsFirstRow) {
     }
     m.typeLine("c");
     EXPECT_EQ(m.device.readLine("", false), "aac");
-    EXPECT_EQ(m.row(39), "above");
-    EXPECT_EQ(m.row(40), "c");
+    EXPECT_TRUE(rowsAre(m, {{39, "above"}, {40, "c"}}));
     EXPECT_EQ(m.device.cursorRow(), 41);
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

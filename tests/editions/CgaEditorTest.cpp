@@ -1,9 +1,11 @@
 // SIGNALLO's message editor and its message files, seen through the script runner; and the
 // same files shared with SIGNALHI.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 constexpr const char* ToTheEditor = "key 4\nuntil Torna al Menu principale\n";
@@ -18,7 +20,7 @@ class CgaEditor : public ::testing::Test {
     ScriptResult edit(const std::string& script) {
         return lo.fromMenu(std::string(ToTheEditor) + "screen\ncolors\n" + script);
     }
-    LoSession lo;
+    RunnerSession lo{Edition::Lo};
 };
 
 TEST_F(CgaEditor, MenuAndAddingOnTheirRows) {
@@ -35,10 +37,10 @@ TEST_F(CgaEditor, MenuAndAddingOnTheirRows) {
     }
     EXPECT_EQ(menu.row(21), "");
     const Screen adding = lo.screen(1);
-    EXPECT_EQ(adding.row(16), "Questo sara'il messaggio numero 4");
-    EXPECT_EQ(adding.row(17), "Prego, introduci le frasi qui di seguito");
-    EXPECT_EQ(adding.row(18), " (max. 10, Return per finire)");
-    EXPECT_EQ(adding.row(19), " 1");
+    EXPECT_TRUE(rowsAre(adding, {{16, "Questo sara'il messaggio numero 4"},
+                                 {17, "Prego, introduci le frasi qui di seguito"},
+                                 {18, " (max. 10, Return per finire)"},
+                                 {19, " 1"}}));
     EXPECT_EQ(lo.screen().row(16), rows[0]) << "back at the message menu";
     EXPECT_EQ(lo.dir.read("messaggi.4"), fileBytes({"ciao", "a, b"}));
 }
@@ -48,18 +50,15 @@ TEST_F(CgaEditor, ModifyingCountsWithTwoBlanksAndAsksThePhraseOverRows23And24) {
          "until modificare (0\nscreen\nkey 2\nuntil nuova frase:\nscreen\ntype cinque\n"
          "key Return\nuntil Torna al Menu\n");
     const Screen asked = lo.screen(1);
-    EXPECT_EQ(asked.row(16), "Ci sono  3 messaggi.");
-    EXPECT_EQ(asked.row(17), "Quale vuoi modificare?");
+    EXPECT_TRUE(rowsAre(asked, {{16, "Ci sono  3 messaggi."}, {17, "Quale vuoi modificare?"}}));
     const Screen listed = lo.screen(2);
-    EXPECT_EQ(listed.row(16), "Messaggio numero 2");
-    EXPECT_EQ(listed.row(17), " 1 due");
-    EXPECT_EQ(listed.row(18), " 2 tre");
-    EXPECT_EQ(listed.row(23), "Quale frase vuoi modificare (0 per finir");
-    EXPECT_EQ(listed.row(24), "e)") << "the 42-character question runs on into row 24";
+    EXPECT_TRUE(rowsAre(listed, {{16, "Messaggio numero 2"},
+                                 {17, " 1 due"},
+                                 {18, " 2 tre"},
+                                 {23, "Quale frase vuoi modificare (0 per finir"},
+                                 {24, "e)", "the 42-character question runs on into row 24"}}));
     const Screen changing = lo.screen(3);
-    EXPECT_EQ(changing.row(16), "tre");
-    EXPECT_EQ(changing.row(17), "Introduci la nuova frase:");
-    EXPECT_EQ(changing.row(18), "?");
+    EXPECT_TRUE(rowsAre(changing, {{16, "tre"}, {17, "Introduci la nuova frase:"}, {18, "?"}}));
     EXPECT_EQ(lo.dir.read("messaggi.2"), fileBytes({"due", "cinque"}));
 }
 
@@ -67,14 +66,13 @@ TEST_F(CgaEditor, ShowingCountsWithOneBlankAndPromptsOnRow25) {
     edit("key 3\nuntil Quale vuoi vedere?\nscreen\ntype 4\nkey Return\ntype 2\nkey Return\n"
          "until continuare\nscreen\nkey Space\nuntil Torna al Menu\n");
     const Screen asked = lo.screen(1);
-    EXPECT_EQ(asked.row(16), "Ci sono 3 messaggi.");
-    EXPECT_EQ(asked.row(17), "Quale vuoi vedere?");
+    EXPECT_TRUE(rowsAre(asked, {{16, "Ci sono 3 messaggi."}, {17, "Quale vuoi vedere?"}}));
     const Screen shown = lo.screen(2);
-    EXPECT_EQ(shown.row(16), "Messaggio numero 2");
-    EXPECT_EQ(shown.row(17), " 1 due");
-    EXPECT_EQ(shown.row(18), " 2 tre");
-    EXPECT_EQ(shown.row(19), "");
-    EXPECT_EQ(shown.row(25), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(shown, {{16, "Messaggio numero 2"},
+                                {17, " 1 due"},
+                                {18, " 2 tre"},
+                                {19, ""},
+                                {25, "Batti un tasto per continuare..."}}));
     EXPECT_FALSE(shown.shows("vedere? 4")) << "out of range: the window was cleared and asked";
 }
 
@@ -84,24 +82,24 @@ TEST_F(CgaEditor, DeletingCountsWithOneBlankAndPromptsOnRow23) {
          "until Torna al Menu\nkey 4\nuntil (0 per finire)?\ntype 2\nkey Return\n"
          "until sicuro\nkey S\nuntil continuare\nscreen\nkey Space\nuntil Torna al Menu\n");
     const Screen asked = lo.screen(1);
-    EXPECT_EQ(asked.row(16), "Ci sono 3 messaggi.");
-    EXPECT_EQ(asked.row(17), "Quale vuoi cancellare (0 per finire)?");
+    EXPECT_TRUE(rowsAre(
+        asked, {{16, "Ci sono 3 messaggi."}, {17, "Quale vuoi cancellare (0 per finire)?"}}));
     const Screen sure = lo.screen(2);
-    EXPECT_EQ(sure.row(16), "Messaggio numero 1");
-    EXPECT_EQ(sure.row(17), " 1 uno");
-    EXPECT_EQ(sure.row(23), "Sei proprio sicuro (s/n)?");
-    EXPECT_EQ(sure.row(24), "") << "a wrong key asks again in the same place";
+    EXPECT_TRUE(rowsAre(sure, {{16, "Messaggio numero 1"},
+                               {17, " 1 uno"},
+                               {23, "Sei proprio sicuro (s/n)?"},
+                               {24, "", "a wrong key asks again in the same place"}}));
     const Screen moved = lo.screen(3);
-    EXPECT_EQ(moved.row(16), "Il messaggio numero 1");
-    EXPECT_EQ(moved.row(17), "e' stato cancellato.");
-    EXPECT_EQ(moved.row(18), "Il messaggio che prima era numero 3");
-    EXPECT_EQ(moved.row(19), "e' diventato numero 1");
-    EXPECT_EQ(moved.row(23), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(moved, {{16, "Il messaggio numero 1"},
+                                {17, "e' stato cancellato."},
+                                {18, "Il messaggio che prima era numero 3"},
+                                {19, "e' diventato numero 1"},
+                                {23, "Batti un tasto per continuare..."}}));
     const Screen last = lo.screen(4);
-    EXPECT_EQ(last.row(16), "Il messaggio numero 2");
-    EXPECT_EQ(last.row(17), "e' stato cancellato.");
-    EXPECT_EQ(last.row(18), "");
-    EXPECT_EQ(last.row(23), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(last, {{16, "Il messaggio numero 2"},
+                               {17, "e' stato cancellato."},
+                               {18, ""},
+                               {23, "Batti un tasto per continuare..."}}));
     EXPECT_EQ(lo.dir.read("messaggi.1"), fileBytes({"quattro"}));
     EXPECT_FALSE(lo.dir.exists("messaggi.2"));
     EXPECT_FALSE(lo.dir.exists("messaggi.3"));
@@ -110,7 +108,7 @@ TEST_F(CgaEditor, DeletingCountsWithOneBlankAndPromptsOnRow23) {
 // Each edition adds a message in the same directory; each then shows both and sends the
 // other's.
 TEST(SharedMessages, EachEditionReadsAndSendsWhatTheOtherWrote) {
-    LoSession session;
+    RunnerSession session(Edition::Lo);
     const std::string add = std::string(ToTheEditor) +
                             "key 1\nuntil Return per finire)\ntype PHRASE\nkey Return\n"
                             "key Return\nuntil Torna al Menu\nkey 5\n"
@@ -118,14 +116,14 @@ TEST(SharedMessages, EachEditionReadsAndSendsWhatTheOtherWrote) {
     const auto adding = [&](const char* phrase) {
         std::string script = add;
         script.replace(script.find("PHRASE"), 6, phrase);
-        return std::string(testing::ToMainMenu) + script;
+        return std::string(ToMainMenu) + script;
     };
     session.run(adding("sos"), Edition::Hi);
     session.run(adding("te"), Edition::Lo);
     EXPECT_EQ(session.dir.read("messaggi.1"), fileBytes({"sos"}));
     EXPECT_EQ(session.dir.read("messaggi.2"), fileBytes({"te"}));
 
-    const std::string show = std::string(testing::ToMainMenu) + ToTheEditor +
+    const std::string show = std::string(ToMainMenu) + ToTheEditor +
                              "key 3\nuntil vedere?\ntype N\nkey Return\nuntil continuare\n"
                              "screen\n";
     for (Edition edition : {Edition::Hi, Edition::Lo}) {
@@ -133,24 +131,23 @@ TEST(SharedMessages, EachEditionReadsAndSendsWhatTheOtherWrote) {
             std::string script = show;
             script.replace(script.find("type N"), 6, std::string("type ") + number);
             const ScriptResult result = session.run(script, edition);
-            const Screen screen = testing::screenOf(result, -1, edition);
+            const Screen screen = screenOf(result, -1, edition);
             const int top = profileOf(edition).windowTop;
             EXPECT_EQ(screen.row(top + 1), number[0] == '1' ? " 1 sos" : " 1 te")
                 << profileOf(edition).programName << " shows message " << number;
         }
     }
     // Sent by the other edition: the transcription of the phrase the first one wrote.
-    const std::string send = std::string(testing::ToMainMenu) +
+    const std::string send = std::string(ToMainMenu) +
                              "key 1\nuntil (s/n)?\nkey s\nuntil trasmetta?\ntype N\n"
                              "key Return\nuntil quando vuoi\nkey Space\nuntil rispondere\n"
                              "screen\n";
     std::string fromHi = send, fromLo = send;
     fromHi.replace(fromHi.find("type N"), 6, "type 1");
     fromLo.replace(fromLo.find("type N"), 6, "type 2");
-    EXPECT_EQ(testing::screenOf(session.run(fromHi, Edition::Lo), -1, Edition::Lo).row(16),
-              ".../---/.../");
-    EXPECT_EQ(testing::screenOf(session.run(fromLo, Edition::Hi), -1, Edition::Hi).row(28), "-/./");
+    EXPECT_EQ(screenOf(session.run(fromHi, Edition::Lo), -1, Edition::Lo).row(16), ".../---/.../");
+    EXPECT_EQ(screenOf(session.run(fromLo, Edition::Hi), -1, Edition::Hi).row(28), "-/./");
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

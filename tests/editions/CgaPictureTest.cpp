@@ -1,12 +1,15 @@
 // SIGNALLO's picture as screenshots show it: the title page's Morse row, the figure at rest,
 // the raised arms of a dot and a dash, and nothing drawn outside the figure.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RunnerSession.h"
 
 #include <array>
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
+
+constexpr int CgaTextTop = 120; // the text window starts at pixel line 120
 
 struct Box {
     int left, top, right, bottom;
@@ -27,9 +30,9 @@ constexpr std::array MorseDashes{
 };
 constexpr std::array MorseDotCentres{192, 227, 249, 257, 265, 287};
 
-void expectNothingOutsideTheFigure(const Picture& p, const char* what) {
+void expectNothingOutsideTheFigure(const Shot& p, const char* what) {
     int stray = 0;
-    for (int y = 0; y < PictureLines; ++y) {
+    for (int y = 0; y < CgaTextTop; ++y) {
         for (int x = 0; x < 320; ++x) {
             const bool inFigure = std::any_of(FigureAreas.begin(), FigureAreas.end(),
                                               [&](const Box& b) { return b.holds(x, y); });
@@ -43,23 +46,23 @@ void expectNothingOutsideTheFigure(const Picture& p, const char* what) {
 
 // The four triangles of a flag whose image is put with its top-left corner at (x, y): the
 // upper-left and lower-right ones white, the other two magenta.
-void expectFlagAt(const Picture& p, int x, int y, const char* what) {
+void expectFlagAt(const Shot& p, int x, int y, const char* what) {
     EXPECT_EQ(p.at(x + 22, y + 21), 3) << what;
     EXPECT_EQ(p.at(x + 27, y + 21), 2) << what;
     EXPECT_EQ(p.at(x + 22, y + 27), 2) << what;
     EXPECT_EQ(p.at(x + 27, y + 27), 3) << what;
 }
-void expectNoFlagAt(const Picture& p, int x, int y, const char* what) {
+void expectNoFlagAt(const Shot& p, int x, int y, const char* what) {
     for (auto [dx, dy] : {std::pair{22, 21}, {27, 21}, {22, 27}, {27, 27}}) {
         EXPECT_EQ(p.at(x + dx, y + dy), 0) << what;
     }
 }
 
 TEST(CgaPicture, TheTitlePagesMorseRowIsWhiteOnRows16And17AndTheMenuClearsIt) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.run("wait 0.3\nshot " + lo.shotPath("title.png") +
            "\nkey Space\nuntil Termine trasmissioni\nshot " + lo.shotPath("menu.png") + "\n");
-    const Picture title = lo.picture("title.png");
+    const Shot title = lo.picture("title.png");
     for (const Box& b : MorseDashes) {
         for (int y = b.top; y <= b.bottom; ++y) {
             for (int x = b.left; x <= b.right; ++x) {
@@ -90,16 +93,16 @@ TEST(CgaPicture, TheTitlePagesMorseRowIsWhiteOnRows16And17AndTheMenuClearsIt) {
     expectNothingOutsideTheFigure(title, "title page");
 
     // Row 16 of the menu ends at column 31, row 17 at column 28: the last dots are gone.
-    const Picture menu = lo.picture("menu.png");
+    const Shot menu = lo.picture("menu.png");
     for (int x : {249, 257, 265, 287}) {
         EXPECT_EQ(menu.at(x, 129), 0) << "dot at x " << x << " after the window was cleared";
     }
 }
 
 TEST(CgaPicture, AtRestBothFlagsHangFromTheHandsAndTheBadgeIsWhite) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.fromMenu("shot " + lo.shotPath("menu.png") + "\n");
-    const Picture p = lo.picture("menu.png");
+    const Shot p = lo.picture("menu.png");
     expectFlagAt(p, 98, 73, "left flag at rest");
     expectFlagAt(p, 172, 73, "right flag at rest");
     expectNoFlagAt(p, 52, 25, "left flag raised");
@@ -129,13 +132,13 @@ TEST(CgaPicture, AtRestBothFlagsHangFromTheHandsAndTheBadgeIsWhite) {
 }
 
 TEST(CgaPicture, ADotRaisesTheLeftArmOnlyADashBothAndEachLeavesThePictureAsBefore) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.fromMenu("shot " + lo.shotPath("rest.png") + "\nkey 2\nuntil 'p' pausa\nkey .\nwait 0.5\n" +
                 "shot " + lo.shotPath("dot.png") + "\nwait 4\nshot " + lo.shotPath("dotDone.png") +
                 "\nkey -\nwait 0.5\nshot " + lo.shotPath("dash.png") + "\nwait 4\nshot " +
                 lo.shotPath("dashDone.png") + "\n");
-    const Picture rest = lo.picture("rest.png");
-    const Picture dot = lo.picture("dot.png");
+    const Shot rest = lo.picture("rest.png");
+    const Shot dot = lo.picture("dot.png");
     expectFlagAt(dot, 52, 25, "dot: left flag raised");
     expectNoFlagAt(dot, 98, 73, "dot: left flag not at rest");
     expectFlagAt(dot, 172, 73, "dot: the right arm is not touched");
@@ -144,13 +147,13 @@ TEST(CgaPicture, ADotRaisesTheLeftArmOnlyADashBothAndEachLeavesThePictureAsBefor
     EXPECT_EQ(dot.at(110, 48), 0);
     EXPECT_EQ(dot.at(96, 54), 1);
     for (int x = 188; x < 224; ++x) {
-        for (int y = 0; y < PictureLines; ++y) {
+        for (int y = 0; y < CgaTextTop; ++y) {
             ASSERT_EQ(dot.at(x, y), rest.at(x, y)) << "right arm side at (" << x << "," << y << ")";
         }
     }
     expectNothingOutsideTheFigure(dot, "dot");
 
-    const Picture dash = lo.picture("dash.png");
+    const Shot dash = lo.picture("dash.png");
     expectFlagAt(dash, 52, 25, "dash: left flag raised");
     expectFlagAt(dash, 218, 25, "dash: right flag raised");
     expectNoFlagAt(dash, 98, 73, "dash");
@@ -162,4 +165,4 @@ TEST(CgaPicture, ADotRaisesTheLeftArmOnlyADashBothAndEachLeavesThePictureAsBefor
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

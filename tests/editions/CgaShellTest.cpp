@@ -1,9 +1,11 @@
 // SIGNALLO's start-up, main menu, options screen, speed figure and alphabet card, seen
 // through the script runner.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 const char* const MenuRows[] = {
@@ -26,7 +28,7 @@ void expectMainMenu(const Screen& screen) {
 }
 
 TEST(CgaStartUp, EveryStartShowsTheTitlePageThenTheMenuWithTheUsersSettings) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     // Two starts in the same directory, ended by different keys: F1 is no hot key yet.
     for (const char* key : {"F1", "a"}) {
         const ScriptResult result =
@@ -38,9 +40,9 @@ TEST(CgaStartUp, EveryStartShowsTheTitlePageThenTheMenuWithTheUsersSettings) {
         }
         EXPECT_EQ(title.row(22), "-.../.-/-/-/..//..-/-.//-/.-/.../-/---//");
         EXPECT_EQ(title.row(22).size(), 40u);
-        EXPECT_EQ(title.row(23), ".--././.-.//") << "per alone, with no empty row before it";
-        EXPECT_EQ(title.row(24), "-.-./---/--/../-./-.-./../.-/.-././");
-        EXPECT_EQ(title.row(25), "");
+        EXPECT_TRUE(rowsAre(title, {{23, ".--././.-.//", "per alone, with no empty row before it"},
+                                    {24, "-.-./---/--/../-./-.-./../.-/.-././"},
+                                    {25, ""}}));
         EXPECT_FALSE(lo.screen().shows("vedere il resto")) << "F1 only ended the title page";
         expectMainMenu(lo.screen());
         EXPECT_EQ(linesStarting(result.output, "settings"),
@@ -52,20 +54,20 @@ TEST(CgaStartUp, EveryStartShowsTheTitlePageThenTheMenuWithTheUsersSettings) {
 }
 
 TEST(CgaOptions, ThreeQuestionsWithTheirLineEndsAndReturnThriceChangesNothing) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     const ScriptResult result =
         lo.fromMenu("key 3\nuntil Suono\nscreen\nkey Return\nuntil trasmesso\nkey Return\n"
                     "until Velocita': da 1 a 9?\nscreen\ncolors\nkey Return\n"
                     "until Termine trasmissioni\nscreen\nsettings\n");
     EXPECT_FALSE(lo.screen(0).shows("Trascrizione")) << "each question waits for its key";
     const Screen asked = lo.screen(1);
-    EXPECT_EQ(asked.row(16), "Suono: SI'(1) o NO(0)? (Ora e'  1)");
-    EXPECT_EQ(asked.row(17), "") << "two line ends after the sound answer";
-    EXPECT_EQ(asked.row(18), "Trascrizione di quel che viene");
-    EXPECT_EQ(asked.row(19), "  trasmesso: SI'(1) o NO(0)? (Ora e' 1)");
-    EXPECT_EQ(asked.row(20), "") << "two line ends after the transcription answer";
-    EXPECT_EQ(asked.row(21), "Velocita': da 1 a 9? (Ora e'  6)");
-    EXPECT_EQ(asked.row(22), "");
+    EXPECT_TRUE(rowsAre(asked, {{16, "Suono: SI'(1) o NO(0)? (Ora e'  1)"},
+                                {17, "", "two line ends after the sound answer"},
+                                {18, "Trascrizione di quel che viene"},
+                                {19, "  trasmesso: SI'(1) o NO(0)? (Ora e' 1)"},
+                                {20, "", "two line ends after the transcription answer"},
+                                {21, "Velocita': da 1 a 9? (Ora e'  6)"},
+                                {22, ""}}));
     expectMainMenu(lo.screen());
     EXPECT_FALSE(result.output.find("diurna") != std::string::npos) << "no fourth question";
     EXPECT_EQ(linesStarting(result.output, "settings"),
@@ -73,7 +75,7 @@ TEST(CgaOptions, ThreeQuestionsWithTheirLineEndsAndReturnThriceChangesNothing) {
 }
 
 TEST(CgaOptions, WrongKeysAskAgainAndAnswersHoldOnTheNextVisit) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     const ScriptResult result =
         lo.fromMenu("key 3\nuntil Suono\nkey 2\nkey 0\nuntil trasmesso\nkey 7\nkey 0\n"
                     "until Velocita': da\nkey a\nwait 0.3\nscreen\nkey 3\n"
@@ -93,9 +95,9 @@ TEST(CgaOptions, WrongKeysAskAgainAndAnswersHoldOnTheNextVisit) {
         EXPECT_EQ(asked.row(16 + i), rows[i]) << "row " << 16 + i;
     }
     const Screen again = lo.screen(1);
-    EXPECT_EQ(again.row(16), "Suono: SI'(1) o NO(0)? (Ora e'  0)");
-    EXPECT_EQ(again.row(19), "  trasmesso: SI'(1) o NO(0)? (Ora e' 0)");
-    EXPECT_EQ(again.row(21), "Velocita': da 1 a 9? (Ora e'  3)");
+    EXPECT_TRUE(rowsAre(again, {{16, "Suono: SI'(1) o NO(0)? (Ora e'  0)"},
+                                {19, "  trasmesso: SI'(1) o NO(0)? (Ora e' 0)"},
+                                {21, "Velocita': da 1 a 9? (Ora e'  3)"}}));
     EXPECT_EQ(linesStarting(result.output, "settings"),
               (std::vector<std::string>{"settings sound=0 transcription=0 speed=3",
                                         "settings sound=0 transcription=0 speed=3"}));
@@ -106,47 +108,45 @@ constexpr const char* ToTheSending = "key 1\nuntil (s/n)?\nkey n\nuntil quando v
                                      "until Esc per terminare\n";
 
 TEST(CgaHotKeys, ADigitRewritesTheSpeedFigureOnRow20AndTheSendingGoesOn) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"ee"}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheSending) + "until ./\nkey 3\nwait 0.2\nscreen\ncolors\n"
                                                 "until ././\nscreen\nsettings\n");
     const Screen changed = lo.screen(0);
-    EXPECT_EQ(changed.row(20), "Velocita': 3 (da 1 a 9 per variare);");
-    EXPECT_EQ(changed.row(21), "r per ricominciare; Esc per terminare");
-    EXPECT_EQ(changed.row(16), "./");
+    EXPECT_TRUE(rowsAre(changed, {{20, "Velocita': 3 (da 1 a 9 per variare);"},
+                                  {21, "r per ricominciare; Esc per terminare"},
+                                  {16, "./"}}));
     // The cursor went back: the next code follows the first one on row 16.
-    EXPECT_EQ(lo.screen().row(16), "././");
-    EXPECT_EQ(lo.screen().row(17), "");
+    EXPECT_TRUE(rowsAre(lo.screen(), {{16, "././"}, {17, ""}}));
     EXPECT_EQ(linesStarting(result.output, "settings"),
               std::vector<std::string>{"settings sound=1 transcription=1 speed=3"});
 }
 
 TEST(CgaAlphabetCard, TwoPagesOnRows21To25DuringASendingThenRow20StaysAlone) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"ee"}));
     lo.fromMenu(std::string(ToTheSending) +
                 "until ./\nkey F1\nuntil vedere il resto\nscreen\ncolors\nkey Space\n"
                 "until per continuare\nscreen\nkey Space\nwait 0.2\nscreen\nuntil ././\n"
                 "screen\n");
     const Screen first = lo.screen(0);
-    EXPECT_EQ(first.row(16), "./");
-    EXPECT_EQ(first.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(first.row(21), "a .-    b -...  c -.-.  d -..   e .");
-    EXPECT_EQ(first.row(22), "f ..-.  g --.   h ....  i ..    j .---");
-    EXPECT_EQ(first.row(23), "k -.-   l .-..  m --    n -.    o ---");
-    EXPECT_EQ(first.row(24), "p .--.  q --.-  r .-.   s ...   t -");
-    EXPECT_EQ(first.row(25), "Batti un tasto per vedere il resto...");
+    EXPECT_TRUE(rowsAre(first, {{16, "./"},
+                                {20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                {21, "a .-    b -...  c -.-.  d -..   e ."},
+                                {22, "f ..-.  g --.   h ....  i ..    j .---"},
+                                {23, "k -.-   l .-..  m --    n -.    o ---"},
+                                {24, "p .--.  q --.-  r .-.   s ...   t -"},
+                                {25, "Batti un tasto per vedere il resto..."}}));
     const Screen second = lo.screen(1);
-    EXPECT_EQ(second.row(20), "Velocita': 6 (da 1 a 9 per variare);") << "outside the card";
-    EXPECT_EQ(second.row(21), "u ..-   v ...-  w .--   x -..-  y -.--");
-    EXPECT_EQ(second.row(22), "z --..");
-    EXPECT_EQ(second.row(23), "0 ----- 1 .---- 2 ..--- 3 ...-- 4 ....-");
-    EXPECT_EQ(second.row(24), "5 ..... 6 -.... 7 --... 8 ---.. 9 ----.");
-    EXPECT_EQ(second.row(25), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(second, {{20, "Velocita': 6 (da 1 a 9 per variare);", "outside the card"},
+                                 {21, "u ..-   v ...-  w .--   x -..-  y -.--"},
+                                 {22, "z --.."},
+                                 {23, "0 ----- 1 .---- 2 ..--- 3 ...-- 4 ....-"},
+                                 {24, "5 ..... 6 -.... 7 --... 8 ---.. 9 ----."},
+                                 {25, "Batti un tasto per continuare..."}}));
     const Screen closed = lo.screen(2);
-    EXPECT_EQ(closed.row(16), "./");
-    EXPECT_EQ(closed.row(20), "Velocita': 6 (da 1 a 9 per variare);");
+    EXPECT_TRUE(rowsAre(closed, {{16, "./"}, {20, "Velocita': 6 (da 1 a 9 per variare);"}}));
     for (int row = 21; row <= 25; ++row) {
         EXPECT_EQ(closed.row(row), "") << "the card clears row " << row;
     }
@@ -154,4 +154,4 @@ TEST(CgaAlphabetCard, TwoPagesOnRows21To25DuringASendingThenRow20StaysAlone) {
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

@@ -2,11 +2,13 @@
 // transmission, the keying screens and the review, the way back from among-you keying, and
 // tones that wait for each other instead of playing in the background.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
 
 #include <cmath>
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 constexpr double Tick = 1.0 / 18.2;
@@ -19,23 +21,25 @@ constexpr const char* ToTheAnswer = "key 1\nuntil (s/n)?\nkey n\nuntil quando vu
                                     "until rispondere\nkey Space\nuntil 'p' pausa\n";
 
 TEST(CgaMeToYou, WithoutMessagesTheHintFromRow16AndTheEndPromptOnRows20And21) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.fromMenu("key 1\nuntil Fine trasmissione\nscreen\nkey Space\n"
                 "until Trasmissione tra me e voi\nscreen\n");
     const Screen hint = lo.screen(0);
-    EXPECT_EQ(hint.row(16), "Non c'e' nessun messaggio da trasmettere");
-    EXPECT_EQ(hint.row(17), "...");
-    // four rows from row 16: no empty row, so nothing of the hint stands under the prompt
-    EXPECT_EQ(hint.row(18), "Introduci almeno un messaggio con");
-    EXPECT_EQ(hint.row(19), "l'opzione 4 dal Menu principale");
-    EXPECT_EQ(hint.row(20), "Fine trasmissione.");
-    EXPECT_EQ(hint.row(21), "Batti un tasto per continuare...");
-    EXPECT_EQ(hint.row(22), "");
+    EXPECT_TRUE(rowsAre(
+        hint,
+        {{16, "Non c'e' nessun messaggio da trasmettere"},
+         {17, "..."},
+         // four rows from row 16: no empty row, so nothing of the hint stands under the prompt
+         {18, "Introduci almeno un messaggio con"},
+         {19, "l'opzione 4 dal Menu principale"},
+         {20, "Fine trasmissione."},
+         {21, "Batti un tasto per continuare..."},
+         {22, ""}}));
     EXPECT_EQ(lo.screen().row(16), "1.   Trasmissione tra me e voi");
 }
 
 TEST(CgaMeToYou, TextsAndRowsFromTheChoiceToTheEnd) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"e", ""}));
     lo.dir.write("messaggi.2", fileBytes({"t"}));
     lo.dir.write("messaggi.3", fileBytes({"t"}));
@@ -47,8 +51,8 @@ TEST(CgaMeToYou, TextsAndRowsFromTheChoiceToTheEnd) {
                 "until rispondere\nkey Space\nuntil 'p' pausa\nkey Return\nuntil trasmesso?\n"
                 "key n\nuntil Fine trasmissione\nscreen\nkey Space\n"
                 "until Trasmissione tra me e voi\nscreen\n");
-    EXPECT_EQ(lo.screen(0).row(16), "Vuoi scegliere tu il messaggio (s/n)?");
-    EXPECT_EQ(lo.screen(0).row(17), "") << "a wrong key asks again on a cleared window";
+    EXPECT_TRUE(rowsAre(lo.screen(0), {{16, "Vuoi scegliere tu il messaggio (s/n)?"},
+                                       {17, "", "a wrong key asks again on a cleared window"}}));
 
     const Screen chosen = lo.screen(1);
     const char* const choice[] = {
@@ -65,34 +69,34 @@ TEST(CgaMeToYou, TextsAndRowsFromTheChoiceToTheEnd) {
     for (int row = 16; row <= 19; ++row) {
         EXPECT_EQ(status.row(row), "") << "the transcription starts at row 16, column 1";
     }
-    EXPECT_EQ(status.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(status.row(21), "r per ricominciare; Esc per terminare");
+    EXPECT_TRUE(rowsAre(status, {{20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                 {21, "r per ricominciare; Esc per terminare"}}));
 
     // The prompt and its blanks wipe both rows of the status line.
     const Screen sent = lo.screen(3);
-    EXPECT_EQ(sent.row(16), "./");
-    EXPECT_EQ(sent.row(20), "Fine messaggio.");
-    EXPECT_EQ(sent.row(21), "Batti un tasto per rispondere...");
+    EXPECT_TRUE(rowsAre(
+        sent, {{16, "./"}, {20, "Fine messaggio."}, {21, "Batti un tasto per rispondere..."}}));
 
     const Screen keying = lo.screen(4);
-    EXPECT_EQ(keying.row(16), "Batti '.' oppure '-' ('Return'  termina,");
-    EXPECT_EQ(keying.row(17), "'Esc' ricomincia, 'p' pausa)") << "no empty row after a full row";
-    EXPECT_EQ(keying.row(18), "");
-    EXPECT_EQ(keying.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(keying.row(21), "");
+    EXPECT_TRUE(
+        rowsAre(keying, {{16, "Batti '.' oppure '-' ('Return'  termina,"},
+                         {17, "'Esc' ricomincia, 'p' pausa)", "no empty row after a full row"},
+                         {18, ""},
+                         {20, "Velocita': 6 (da 1 a 9 per variare);"},
+                         {21, ""}}));
 
     // The second phrase is empty: a ready prompt of its own at the top of the window.
-    EXPECT_EQ(lo.screen(5).row(16), "Pronto a trasmettere.");
-    EXPECT_EQ(lo.screen(5).row(17), "Batti un tasto quando vuoi...");
+    EXPECT_TRUE(rowsAre(lo.screen(5),
+                        {{16, "Pronto a trasmettere."}, {17, "Batti un tasto quando vuoi..."}}));
 
     const Screen end = lo.screen(6);
-    EXPECT_EQ(end.row(20), "Fine trasmissione.");
-    EXPECT_EQ(end.row(21), "Batti un tasto per continuare...");
+    EXPECT_TRUE(
+        rowsAre(end, {{20, "Fine trasmissione."}, {21, "Batti un tasto per continuare..."}}));
     EXPECT_EQ(lo.screen().row(22), "F1 in ogni momento per vedere l'alfabeto");
 }
 
 TEST(CgaMeToYou, ALongTranscriptionWritesOverTheStatusLine) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({std::string(85, 'e').c_str()}));
     // 85 codes of two characters: rows 16 to 19 and ten columns of row 20, until the
     // end-of-phrase prompt covers row 20.
@@ -105,12 +109,12 @@ TEST(CgaMeToYou, ALongTranscriptionWritesOverTheStatusLine) {
     for (int row = 16; row <= 19; ++row) {
         EXPECT_EQ(lo.screen().row(row), codes) << "row " << row;
     }
-    EXPECT_EQ(lo.screen().row(20), "./././././ 9 (da 1 a 9 per variare);");
-    EXPECT_EQ(lo.screen().row(21), "r per ricominciare; Esc per terminare");
+    EXPECT_TRUE(rowsAre(lo.screen(), {{20, "./././././ 9 (da 1 a 9 per variare);"},
+                                      {21, "r per ricominciare; Esc per terminare"}}));
 }
 
 TEST(CgaMeToYou, ARejectedPhraseLeavesTheOneTextColour) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"ab,c"}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheSending) + "until (s/n)?\ncolors\nscreen\ntones\nkey n\n"
@@ -121,7 +125,7 @@ TEST(CgaMeToYou, ARejectedPhraseLeavesTheOneTextColour) {
 }
 
 TEST(CgaMeToYou, RSendsThePhraseAgainAndEscEndsAtTheMenuWithTheCardStillOn) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"eeeee"}));
     const std::string rest = lo.shotPath("rest.png"), after = lo.shotPath("after.png");
     lo.fromMenu("shot " + rest + "\n" + ToTheSending +
@@ -129,18 +133,18 @@ TEST(CgaMeToYou, RSendsThePhraseAgainAndEscEndsAtTheMenuWithTheCardStillOn) {
                 "until Trasmissione tra me e voi\nwait 3\nscreen\nshot " +
                 after + "\nkey F1\nuntil vedere il resto\nscreen\n");
     const Screen restarted = lo.screen(0);
-    EXPECT_EQ(restarted.row(16), "") << "the window was cleared and the phrase starts over";
-    EXPECT_EQ(restarted.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(restarted.row(21), "r per ricominciare; Esc per terminare");
-    EXPECT_EQ(lo.screen(1).row(16), "1.   Trasmissione tra me e voi");
-    EXPECT_EQ(lo.screen(1).row(22), "F1 in ogni momento per vedere l'alfabeto");
+    EXPECT_TRUE(rowsAre(restarted, {{16, "", "the window was cleared and the phrase starts over"},
+                                    {20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                    {21, "r per ricominciare; Esc per terminare"}}));
+    EXPECT_TRUE(rowsAre(lo.screen(1), {{16, "1.   Trasmissione tra me e voi"},
+                                       {22, "F1 in ogni momento per vedere l'alfabeto"}}));
     EXPECT_FALSE(lo.screen(1).shows("./")) << "nothing is sent after Esc";
     EXPECT_EQ(lo.picture("after.png").aboveText(), lo.picture("rest.png").aboveText());
     EXPECT_EQ(lo.screen(2).row(21), "a .-    b -...  c -.-.  d -..   e .");
 }
 
 TEST(CgaKeying, TheCardClearsTheEchoOnRows21To25AndKeepsTheSpeedRow) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     std::string dots = "key";
     for (int i = 0; i < 150; ++i) {
@@ -153,34 +157,33 @@ TEST(CgaKeying, TheCardClearsTheEchoOnRows21To25AndKeepsTheSpeedRow) {
         "key Space\nwait 0.2\n"
         "screen\n");
     const Screen keyed = lo.screen(0);
-    EXPECT_EQ(keyed.row(20), std::string(40, '.')) << "the echo covers the speed row";
-    EXPECT_EQ(keyed.row(21), std::string(30, '.'));
+    EXPECT_TRUE(rowsAre(keyed, {{20, std::string(40, '.'), "the echo covers the speed row"},
+                                {21, std::string(30, '.')}}));
     const Screen closed = lo.screen(1);
-    EXPECT_EQ(closed.row(19), std::string(40, '.'));
-    EXPECT_EQ(closed.row(20), std::string(40, '.')) << "row 20 stays";
+    EXPECT_TRUE(
+        rowsAre(closed, {{19, std::string(40, '.')}, {20, std::string(40, '.'), "row 20 stays"}}));
     for (int row = 21; row <= 25; ++row) {
         EXPECT_EQ(closed.row(row), "") << "row " << row;
     }
 }
 
 TEST(CgaKeying, PauseOnRow23AndItsBlanksLeaveTheEchoWhereItWas) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     lo.fromMenu(std::string(ToTheAnswer) +
                 "key . -\nkey p\nwait 0.2\nscreen\ncolors\nkey Space\nwait 0.2\nkey .\n"
                 "wait 0.2\nscreen\n");
     const Screen paused = lo.screen(0);
-    EXPECT_EQ(paused.row(18), ".-");
-    EXPECT_EQ(paused.row(23), "Pausa. Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(paused, {{18, ".-"}, {23, "Pausa. Batti un tasto per continuare..."}}));
     EXPECT_EQ(paused.row(23).size(), 39u);
     EXPECT_EQ(paused.row(24), "") << "no line end after the pause message";
     const Screen resumed = lo.screen(1);
-    EXPECT_EQ(resumed.row(23), "");
-    EXPECT_EQ(resumed.row(18), ".-.") << "the echo goes on at the cursor, no separator";
+    EXPECT_TRUE(
+        rowsAre(resumed, {{23, ""}, {18, ".-.", "the echo goes on at the cursor, no separator"}}));
 }
 
 TEST(CgaAmongYou, ScoutRowLegendEchoAndTheWayBackToTheSamePicture) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     const std::string before = lo.shotPath("before.png"), after = lo.shotPath("after.png");
     lo.fromMenu("shot " + before +
                 "\nkey 2\nuntil 'p' pausa\nscreen\nkey 9\nkey .\nwait 1\nscreen\nkey Return\n"
@@ -189,25 +192,26 @@ TEST(CgaAmongYou, ScoutRowLegendEchoAndTheWayBackToTheSamePicture) {
                 "until Trasmissione tra me e voi\nscreen\nshot " +
                 after + "\n");
     const Screen first = lo.screen(0);
-    EXPECT_EQ(first.row(16), "Scout numero 1");
-    EXPECT_EQ(first.row(17), "Batti '.' oppure '-' ('Return'  termina,");
-    EXPECT_EQ(first.row(18), "'Esc' ricomincia, 'p' pausa)");
-    EXPECT_EQ(first.row(19), "");
-    EXPECT_EQ(first.row(20), "Velocita': 6 (da 1 a 9 per variare);");
+    EXPECT_TRUE(rowsAre(first, {{16, "Scout numero 1"},
+                                {17, "Batti '.' oppure '-' ('Return'  termina,"},
+                                {18, "'Esc' ricomincia, 'p' pausa)"},
+                                {19, ""},
+                                {20, "Velocita': 6 (da 1 a 9 per variare);"}}));
     const Screen keyed = lo.screen(1);
     EXPECT_EQ(keyed.row(19).substr(0, 2), "./") << "the echo starts under the legend";
     EXPECT_EQ(keyed.row(20), "Velocita': 9 (da 1 a 9 per variare);");
     EXPECT_EQ(lo.screen(2).row(16), "Scout numero 2");
     const Screen asked = lo.screen(3);
-    EXPECT_EQ(asked.row(16), "Ancora (s/n)?");
-    EXPECT_EQ(asked.row(17), "Ancora (s/n)?") << "a wrong answer asks again on the next row";
+    EXPECT_TRUE(
+        rowsAre(asked, {{16, "Ancora (s/n)?"},
+                        {17, "Ancora (s/n)?", "a wrong answer asks again on the next row"}}));
     EXPECT_EQ(lo.screen().row(16), "1.   Trasmissione tra me e voi");
     EXPECT_EQ(lo.picture("after.png").aboveText(), lo.picture("before.png").aboveText())
         << "back at the menu over the same picture";
 }
 
 TEST(CgaReview, TheQuestionsBlanksCoverTheStatusAndThePromptFollowsAtTheCursor) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     // At speed 1 nothing closes a character: 79 dots and Return's slash fill rows 18 and 19
     // exactly, and the question's line end leaves no empty row, so it falls on row 20.
@@ -219,38 +223,38 @@ TEST(CgaReview, TheQuestionsBlanksCoverTheStatusAndThePromptFollowsAtTheCursor) 
                 "\nkey Return\nuntil trasmesso?\nscreen\nkey x\nwait 0.2\nscreen\nkey s\n"
                 "wait 0.2\nscreen\ncolors\n");
     const Screen asked = lo.screen(0);
-    EXPECT_EQ(asked.row(18), std::string(40, '.'));
-    EXPECT_EQ(asked.row(19), std::string(39, '.') + "/");
-    EXPECT_EQ(asked.row(20), "Vuoi sapere cosa hai trasmesso?") << "the status is gone";
-    EXPECT_EQ(asked.row(21), "");
+    EXPECT_TRUE(rowsAre(asked, {{18, std::string(40, '.')},
+                                {19, std::string(39, '.') + "/"},
+                                {20, "Vuoi sapere cosa hai trasmesso?", "the status is gone"},
+                                {21, ""}}));
     EXPECT_EQ(lo.screen(1).rows, asked.rows) << "a wrong key asks again in the same place";
     const Screen reviewed = lo.screen(2);
-    EXPECT_EQ(reviewed.row(21), std::string(40, '.')) << "a code not in the table, as keyed";
-    EXPECT_EQ(reviewed.row(22), std::string(39, '.'));
-    EXPECT_EQ(reviewed.row(23), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(reviewed, {{21, std::string(40, '.'), "a code not in the table, as keyed"},
+                                   {22, std::string(39, '.')},
+                                   {23, "Batti un tasto per continuare..."}}));
 }
 
 TEST(CgaReview, DecodedTextOnTheRowUnderTheQuestionOverTheStatusLine) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     lo.fromMenu(std::string(ToTheAnswer) +
                 "key . . .\nwait 3\nkey - - -\nwait 3\nkey . . .\nkey Return\n"
                 "until trasmesso?\nscreen\nkey s\nwait 0.2\nscreen\nkey Space\nwait 0.2\n"
                 "screen\n");
     const Screen asked = lo.screen(0);
-    EXPECT_EQ(asked.row(18), ".../---/.../");
-    EXPECT_EQ(asked.row(19), "Vuoi sapere cosa hai trasmesso?");
-    EXPECT_EQ(asked.row(20), "Velocita': 6 (da 1 a 9 per variare);");
+    EXPECT_TRUE(rowsAre(asked, {{18, ".../---/.../"},
+                                {19, "Vuoi sapere cosa hai trasmesso?"},
+                                {20, "Velocita': 6 (da 1 a 9 per variare);"}}));
     const Screen reviewed = lo.screen(1);
-    EXPECT_EQ(reviewed.row(20), "sos") << "38 blanks wiped the status row first";
-    EXPECT_EQ(reviewed.row(21), "Batti un tasto per continuare...");
-    EXPECT_EQ(lo.screen().row(20), "Fine trasmissione.") << "the window was cleared";
-    EXPECT_EQ(lo.screen().row(21), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(reviewed, {{20, "sos", "38 blanks wiped the status row first"},
+                                   {21, "Batti un tasto per continuare..."}}));
+    EXPECT_TRUE(rowsAre(lo.screen(), {{20, "Fine trasmissione.", "the window was cleared"},
+                                      {21, "Batti un tasto per continuare..."}}));
 }
 
 // Tones of a phrase of dashes at speed 9: each waits for the one before it.
 TEST(CgaTones, AtSpeed9DashTonesFollowEachOtherAndHoldTheRaisedArms) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"000"}));
     const std::string raised = lo.shotPath("raised.png");
     const ScriptResult result =
@@ -267,14 +271,14 @@ TEST(CgaTones, AtSpeed9DashTonesFollowEachOtherAndHoldTheRaisedArms) {
             << "dash " << i + 1 << " was asked for while the previous one sounded";
     }
     // Both arms are still up while the second dash waits for the first dash's tone.
-    const Picture p = lo.picture("raised.png");
+    const Shot p = lo.picture("raised.png");
     EXPECT_EQ(p.at(74, 46), 3) << "left flag up";
     EXPECT_EQ(p.at(240, 46), 3) << "right flag up";
     EXPECT_EQ(p.at(120, 94), 0) << "no flag at the left hand's rest place";
 }
 
 TEST(CgaTones, WithSoundOffTheSameDashesAreNotHeld) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({"000"}));
     // Program seconds from the status line to the end-of-phrase prompt, and the tones.
     const auto send = [&](const char* soundKey) {
@@ -300,7 +304,7 @@ TEST(CgaTones, WithSoundOffTheSameDashesAreNotHeld) {
 }
 
 TEST(CgaTones, TheKeyingWarningHoldsKeyingForAboutSixTicks) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheAnswer) + "tones\nkey x .\nwait 1\ntones\n");
@@ -318,7 +322,7 @@ TEST(CgaTones, TheKeyingWarningHoldsKeyingForAboutSixTicks) {
 }
 
 TEST(CgaTones, ThreeDotsKeyedAtOnceSoundTwoTicksApart) {
-    LoSession lo;
+    RunnerSession lo(Edition::Lo);
     lo.dir.write("messaggi.1", fileBytes({""}));
     const ScriptResult result =
         lo.fromMenu(std::string(ToTheAnswer) + "tones\nkey . . .\nwait 1\ntones\n");
@@ -329,4 +333,4 @@ TEST(CgaTones, ThreeDotsKeyedAtOnceSoundTwoTicksApart) {
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

@@ -3,9 +3,10 @@
 // sign starts the next row instead of overwriting the last one. Both editions, through the
 // script runner.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RunnerSession.h"
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 struct EditionCase {
@@ -52,15 +53,14 @@ std::string keyLine(const std::string& key, int count) {
 TEST(FullRow, TheNextSignAfterAnInterruptionStartsTheNextRow) {
     for (const EditionCase& e : Editions) {
         for (const Interruption& i : Interruptions) {
-            LoSession session;
+            RunnerSession session(Edition::Lo);
             session.dir.write("messaggi.1", fileBytes({""}));
             const ScriptResult result = session.run(
-                std::string(testing::ToMainMenu) + ToTheAnswer + keyLine(".", e.columns) +
-                    e.keyingTime +
+                std::string(ToMainMenu) + ToTheAnswer + keyLine(".", e.columns) + e.keyingTime +
                     (i.keys != nullptr ? i.keys : std::string("key F1\n") + e.cardKeys) +
                     "wait 0.3\nkey -\nwait 1\nscreen\n",
                 e.edition);
-            const Screen screen = testing::screenOf(result, -1, e.edition);
+            const Screen screen = screenOf(result, -1, e.edition);
             EXPECT_EQ(screen.row(e.echoRow), std::string(e.columns, '.'))
                 << i.name << ", " << e.columns << " columns";
             EXPECT_EQ(screen.row(e.echoRow + 1), "-") << i.name << ", " << e.columns << " columns";
@@ -77,15 +77,15 @@ TEST(FullRow, TheWordGapAfterASpeedKeyStartsTheNextRow) {
         for (int i = 0; i < e.columns / 2; ++i) {
             transcribed += "./";
         }
-        LoSession session;
+        RunnerSession session(Edition::Lo);
         session.dir.write("messaggi.1", fileBytes({(word + " e").c_str()}));
         // The row fills before the character gap (2.04 s at speed 6); the word gap follows.
         const ScriptResult result =
-            session.run(std::string(testing::ToMainMenu) +
+            session.run(std::string(ToMainMenu) +
                             "key 1\nuntil (s/n)?\nkey n\nuntil quando vuoi\nkey Space\nuntil " +
                             transcribed + "\nwait 3\nkey 6\nwait 6\nscreen\n",
                         e.edition);
-        const Screen screen = testing::screenOf(result, -1, e.edition);
+        const Screen screen = screenOf(result, -1, e.edition);
         const int filled = profileOf(e.edition).windowTop;
         EXPECT_EQ(screen.row(filled), transcribed) << e.columns << " columns";
         EXPECT_EQ(screen.row(filled + 1), "/./") << e.columns << " columns";
@@ -93,4 +93,4 @@ TEST(FullRow, TheWordGapAfterASpeedKeyStartsTheNextRow) {
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

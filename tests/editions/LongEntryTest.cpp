@@ -2,9 +2,10 @@
 // the window's first row and the picture above stays; the phrase loses every character
 // rubbed out, also those that scrolled away. Both editions, through the script runner.
 
-#include "editions/LoSession.h"
+#include "support/MessageFiles.h"
+#include "support/RunnerSession.h"
 
-namespace trainer::lotest {
+namespace trainer::testing {
 namespace {
 
 constexpr const char* ToTheNewPhrase = "key 4\nuntil Torna al Menu principale\nkey 1\n"
@@ -27,7 +28,7 @@ std::string backspaces(int count) {
 }
 
 // The pixels above the text window.
-std::vector<std::uint8_t> aboveWindow(const LoSession& session, const std::string& shot,
+std::vector<std::uint8_t> aboveWindow(const RunnerSession& session, const std::string& shot,
                                       const ScreenProfile& profile) {
     PngImage image;
     EXPECT_TRUE(readPng(session.dir.path() / shot, image)) << shot;
@@ -47,18 +48,18 @@ TEST(LongEntry, BackspaceStopsAtTheWindowsFirstRowAndThePhraseLosesWhatWasRubbed
     for (const Edition edition : {Edition::Hi, Edition::Lo}) {
         const ScreenProfile& profile = profileOf(edition);
         for (const Case& c : cases) {
-            LoSession session;
+            RunnerSession session(Edition::Lo);
             const std::string context = std::string(profile.programName) + ", " +
                                         std::to_string(c.typed) + " typed, " +
                                         std::to_string(c.rubbedOut) + " rubbed out";
             const ScriptResult result = session.run(
-                std::string(testing::ToMainMenu) + ToTheNewPhrase + "shot " +
+                std::string(ToMainMenu) + ToTheNewPhrase + "shot " +
                     session.shotPath("before.png") + "\ntype " + typedLetters(c.typed) + "\n" +
                     backspaces(c.rubbedOut) + "type ciao\nwait 0.2\nscreen\nshot " +
                     session.shotPath("after.png") + "\nkey Return\nkey Return\n" +
                     "until Torna al Menu principale\n",
                 edition);
-            const Screen screen = testing::screenOf(result, 0, edition);
+            const Screen screen = screenOf(result, 0, edition);
             EXPECT_EQ(screen.row(profile.windowTop), "ciao") << context;
             EXPECT_TRUE(aboveWindow(session, "after.png", profile) ==
                         aboveWindow(session, "before.png", profile))
@@ -70,4 +71,4 @@ TEST(LongEntry, BackspaceStopsAtTheWindowsFirstRowAndThePhraseLosesWhatWasRubbed
 }
 
 } // namespace
-} // namespace trainer::lotest
+} // namespace trainer::testing

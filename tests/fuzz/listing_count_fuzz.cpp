@@ -6,6 +6,7 @@
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "messages/MessageStore.h"
+#include "support/TemporaryDirectory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 using namespace trainer;
 namespace fs = std::filesystem;
@@ -41,10 +41,8 @@ bool isMessageName(const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static int run = 0;
-    fs::path dir = fs::temp_directory_path() /
-                   ("signal-fuzz-count-" + std::to_string(getpid()) + "-" + std::to_string(run++));
-    fs::create_directories(dir);
+    const testing::TemporaryDirectory directory;
+    const fs::path& dir = directory.path();
     std::set<std::string> names;
     std::string name;
     for (std::size_t i = 0; i <= size; ++i) {
@@ -71,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeviceLayer device(egaProfile, platform, dir);
     MessageStore store(device, Edition::Hi);
     int counted = store.count();
-    fs::remove_all(dir);
     if (counted != expected) {
         std::abort();
     }

@@ -4,6 +4,7 @@
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
 #include "messages/MessageStore.h"
+#include "support/TemporaryDirectory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,17 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 using namespace trainer;
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = [] {
-        fs::path p = fs::temp_directory_path() / ("signal-fuzz-reader-" + std::to_string(getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
+    static const testing::TemporaryDirectory directory;
+    const fs::path& dir = directory.path();
     {
         std::ofstream out(dir / "messaggi.1", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -1,16 +1,20 @@
-#include "shell/FlowSession.h"
+#include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include <gtest/gtest.h>
 
-namespace trainer::flowtest {
+namespace trainer::testing {
 namespace {
 
 using End = FlowSession::End;
 
 // Start-up, then entry 2 from the menu.
 FlowSession& toAmongYou(FlowSession& s) {
-    return s.type("x").until("Termine trasmissioni").type("2").until("Scout numero");
+    return s.script({"key x", "until Termine trasmissioni", "key 2", "until Scout numero"});
 }
+
+// A scout's keying, ended at once and not decoded.
+constexpr std::string_view NothingKeyed = "key Return\nuntil Vuoi sapere\nkey n";
 
 int litPixelsAbove(const FlowSession& s, int textRow) {
     const Framebuffer& screen = s.device.framebuffer();
@@ -29,37 +33,33 @@ TEST(AmongYouModeTest, TwoScoutsInTurnThenTheQuestion) {
         EXPECT_EQ(s.row(28), "Scout numero 1");
         EXPECT_EQ(s.row(29).substr(0, 9), "Batti '.'");
     });
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Scout numero 2");
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Ancora (s/n)?").then([&] {
+    s.script({NothingKeyed, "until Scout numero 2", NothingKeyed, "until Ancora (s/n)?"}).then([&] {
         EXPECT_EQ(s.row(28), "Ancora (s/n)?");
     });
-    s.type("x5").wait(0.5).then([&] {
-        EXPECT_EQ(s.row(29), "Ancora (s/n)?");
-        EXPECT_EQ(s.row(30), "Ancora (s/n)?") << "a digit is an ordinary wrong answer here";
+    s.script({"type x5", "wait 0.5"}).then([&] {
+        EXPECT_TRUE(
+            rowsAre(s, {{29, "Ancora (s/n)?"},
+                        {30, "Ancora (s/n)?", "a digit is an ordinary wrong answer here"}}));
         EXPECT_EQ(s.trainer.settings.speed, 6);
     });
-    s.type("S").until("Scout numero 1");
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Scout numero 2");
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Ancora").type("N");
-    s.until("Termine trasmissioni").then([&] {
-        EXPECT_EQ(s.row(28), "1. Trasmissione tra me e voi");
-    });
+    s.script({"key S", "until Scout numero 1", NothingKeyed, "until Scout numero 2", NothingKeyed,
+              "until Ancora", "key N", "until Termine trasmissioni"})
+        .then([&] { EXPECT_EQ(s.row(28), "1. Trasmissione tra me e voi"); });
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
 }
 
 TEST(AmongYouModeTest, SpeedChangedDuringScoutOneHoldsForScoutTwoAndTheOptions) {
     FlowSession s(Edition::Hi);
-    toAmongYou(s).type("8").wait(0.5).then(
-        [&] { EXPECT_EQ(s.row(34), "Velocita': 8 (da 1 a 9 per variare)"); });
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Scout numero 2").then([&] {
+    toAmongYou(s).script({"key 8", "wait 0.5"}).then([&] {
         EXPECT_EQ(s.row(34), "Velocita': 8 (da 1 a 9 per variare)");
     });
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Ancora").type("n");
-    s.until("Termine trasmissioni").type("3").until("Suono:").type("\r\r");
-    s.until("Velocita': da 1").then([&] {
-        EXPECT_EQ(s.row(30), "Velocita': da 1 a 9? (Ora \x8a  8)");
+    s.script({NothingKeyed, "until Scout numero 2"}).then([&] {
+        EXPECT_EQ(s.row(34), "Velocita': 8 (da 1 a 9 per variare)");
     });
+    s.script({NothingKeyed, "until Ancora", "key n", "until Termine trasmissioni", "key 3",
+              "until Suono:", "key Return Return", "until Velocita': da 1"})
+        .then([&] { EXPECT_EQ(s.row(30), "Velocita': da 1 a 9? (Ora \x8a  8)"); });
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
 }
@@ -67,25 +67,27 @@ TEST(AmongYouModeTest, SpeedChangedDuringScoutOneHoldsForScoutTwoAndTheOptions) 
 TEST(AmongYouModeTest, ByNightPictureClearedNothingEchoedSceneRedrawnBeforeTheMenu) {
     FlowSession s(Edition::Hi);
     int litBefore = 0;
-    s.type("x").until("Termine trasmissioni").then([&] { litBefore = litPixelsAbove(s, 28); });
-    s.type("3").until("Suono:").type("\r\r\rn").until("Termine trasmissioni");
-    s.type("2").until("Scout # 1").then([&] {
-        EXPECT_EQ(litPixelsAbove(s, 28), 0) << "the picture is cleared";
+    s.script({"key x", "until Termine trasmissioni"}).then([&] {
+        litBefore = litPixelsAbove(s, 28);
     });
-    s.type(".-").wait(20).then([&] { EXPECT_EQ(s.row(28), "") << "nothing echoed"; });
-    s.press(returnKey()).until("Vuoi sapere").type("s").until("Batti un tasto").then([&] {
+    s.script({"key 3", "until Suono:", "key Return Return Return n", "until Termine trasmissioni",
+              "key 2", "until Scout # 1"})
+        .then([&] { EXPECT_EQ(litPixelsAbove(s, 28), 0) << "the picture is cleared"; });
+    s.script({"type .-", "wait 20"}).then([&] { EXPECT_EQ(s.row(28), "") << "nothing echoed"; });
+    s.script({"key Return", "until Vuoi sapere", "key s", "until Batti un tasto"}).then([&] {
         EXPECT_EQ(s.row(30), "a") << "the review still decodes";
     });
-    s.type("q").until("Scout # 2").press(returnKey()).until("Vuoi sapere").type("n");
-    s.until("Ancora").then([&] { EXPECT_EQ(s.row(1), "Ancora (s/n)?"); }).type("n");
-    s.until("Termine trasmissioni").then([&] {
-        EXPECT_EQ(s.row(28), "1. Trasmissione tra me e voi");
-        EXPECT_EQ(s.device.textWindowTop(), 28);
-        EXPECT_EQ(s.row(1), "");
-        EXPECT_GT(litBefore, 0);
-        EXPECT_EQ(litPixelsAbove(s, 28), litBefore) << "the scene is drawn again";
-        EXPECT_EQ(s.trainer.settings.transcription, "0");
-    });
+    s.script({"key q", "until Scout # 2", NothingKeyed, "until Ancora"})
+        .then([&] { EXPECT_EQ(s.row(1), "Ancora (s/n)?"); })
+        .script({"key n", "until Termine trasmissioni"})
+        .then([&] {
+            EXPECT_EQ(s.row(28), "1. Trasmissione tra me e voi");
+            EXPECT_EQ(s.device.textWindowTop(), 28);
+            EXPECT_EQ(s.row(1), "");
+            EXPECT_GT(litBefore, 0);
+            EXPECT_EQ(litPixelsAbove(s, 28), litBefore) << "the scene is drawn again";
+            EXPECT_EQ(s.trainer.settings.transcription, "0");
+        });
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
 }
@@ -93,15 +95,16 @@ TEST(AmongYouModeTest, ByNightPictureClearedNothingEchoedSceneRedrawnBeforeTheMe
 TEST(AmongYouModeTest, CgaAlwaysBackToTheMenuOverTheSamePicture) {
     FlowSession s(Edition::Lo);
     int litBefore = 0;
-    s.type("x").until("Termine trasmissioni").then([&] { litBefore = litPixelsAbove(s, 16); });
-    s.type("2").until("Scout numero 1").type("9").wait(0.5).then([&] {
+    s.script({"key x", "until Termine trasmissioni"}).then([&] {
+        litBefore = litPixelsAbove(s, 16);
+    });
+    s.script({"key 2", "until Scout numero 1", "key 9", "wait 0.5"}).then([&] {
         EXPECT_EQ(s.row(20), "Velocita': 9 (da 1 a 9 per variare);");
     });
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Scout numero 2");
-    s.press(returnKey()).until("Vuoi sapere").type("n").until("Ancora").then([&] {
+    s.script({NothingKeyed, "until Scout numero 2", NothingKeyed, "until Ancora"}).then([&] {
         EXPECT_EQ(s.row(16), "Ancora (s/n)?");
     });
-    s.type("n").until("Termine trasmissioni").then([&] {
+    s.script({"key n", "until Termine trasmissioni"}).then([&] {
         EXPECT_EQ(s.row(16), "1.   Trasmissione tra me e voi");
         EXPECT_EQ(litPixelsAbove(s, 16), litBefore);
         EXPECT_EQ(s.trainer.settings.speed, 9);
@@ -112,4 +115,4 @@ TEST(AmongYouModeTest, CgaAlwaysBackToTheMenuOverTheSamePicture) {
 }
 
 } // namespace
-} // namespace trainer::flowtest
+} // namespace trainer::testing

@@ -1,4 +1,5 @@
-#include "shell/FlowSession.h"
+#include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include "keying/KeyingInput.h"
 #include "trainer/HotKeys.h"
@@ -7,7 +8,7 @@
 
 #include <vector>
 
-namespace trainer::flowtest {
+namespace trainer::testing {
 namespace {
 
 using End = FlowSession::End;
@@ -39,23 +40,23 @@ struct Keying {
 TEST(KeyingInputTest, KeyedCodeFromSignsGapsAndReturn) {
     struct Case {
         const char* name;
-        std::vector<std::pair<double, char>> keys; // seconds after the previous key, key
+        std::vector<std::pair<double, const char*>> keys; // seconds after the previous key, key
         const char* keyedCode;
     } cases[] = {
-        {"Return at once", {{0, '\r'}}, "/"},
-        {"waiting before the first sign", {{5.0, '.'}, {0.1, '\r'}}, "//./"},
+        {"Return at once", {{0, "Return"}}, "/"},
+        {"waiting before the first sign", {{5.0, "."}, {0.1, "Return"}}, "//./"},
         {"three dots, a gap of 1.5 gaps, a dash",
-         {{0.3, '.'}, {0.2, '.'}, {0.2, '.'}, {3.0, '-'}, {0.2, '\r'}},
+         {{0.3, "."}, {0.2, "."}, {0.2, "."}, {3.0, "-"}, {0.2, "Return"}},
          ".../-/"},
-        {"a gap of 2.5 gaps is two separators", {{0.1, '.'}, {5.2, '-'}, {0.1, '\r'}}, ".//-/"},
-        {"just under one gap is none", {{0.1, '-'}, {1.9, '-'}, {0.1, '\r'}}, "--/"},
+        {"a gap of 2.5 gaps is two separators", {{0.1, "."}, {5.2, "-"}, {0.1, "Return"}}, ".//-/"},
+        {"just under one gap is none", {{0.1, "-"}, {1.9, "-"}, {0.1, "Return"}}, "--/"},
     };
     for (const Case& c : cases) {
         Keying k;
-        for (auto [after, character] : c.keys) {
-            k.s.wait(after).press(character == '\r' ? returnKey() : key(character));
+        for (auto [after, key] : c.keys) {
+            k.s.script({"wait " + std::to_string(after), std::string("key ") + key});
         }
-        k.s.until("Vuoi sapere").type("n");
+        k.s.script({"until Vuoi sapere", "key n"});
         EXPECT_EQ(k.run(), End::FlowReturned) << c.name;
         EXPECT_EQ(k.s.trainer.keyedCode, c.keyedCode) << c.name;
     }
@@ -63,7 +64,7 @@ TEST(KeyingInputTest, KeyedCodeFromSignsGapsAndReturn) {
 
 TEST(KeyingInputTest, EgaDayScreenEchoAndMeToYouTones) {
     Keying k;
-    k.s.wait(0.2).type(".-").wait(3).then([&] {
+    k.s.script({"wait 0.2", "type .-", "wait 3"}).then([&] {
         EXPECT_EQ(k.s.row(34), "Velocita': 6 (da 1 a 9 per variare)");
         EXPECT_EQ(k.s.colourAt(34, 1), 3);
         EXPECT_EQ(k.s.colourAt(34, 12), 13);
@@ -76,7 +77,7 @@ TEST(KeyingInputTest, EgaDayScreenEchoAndMeToYouTones) {
         EXPECT_EQ(k.s.colourAt(28, 25), 2); // Return
         EXPECT_EQ(k.s.row(29), ".-/") << "the echo starts under the legend";
     });
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     const auto tones = k.tonesAt(1000);
     ASSERT_EQ(tones.size(), 2u);
@@ -88,8 +89,8 @@ TEST(KeyingInputTest, NoEchoWithTranscriptionOffAndNoToneWithSoundOff) {
     Keying k;
     k.s.trainer.settings.transcription = '0';
     k.s.trainer.settings.sound = 0;
-    k.s.type(".-.").wait(3).then([&] { EXPECT_EQ(k.s.row(29), ""); });
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"type .-.", "wait 3"}).then([&] { EXPECT_EQ(k.s.row(29), ""); });
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.keyedCode, ".-.//");
     EXPECT_TRUE(k.s.device.toneLog().empty());
@@ -98,8 +99,8 @@ TEST(KeyingInputTest, NoEchoWithTranscriptionOffAndNoToneWithSoundOff) {
 TEST(KeyingInputTest, RefusedKeysBeepThreeTimesWhateverTheSound) {
     Keying k;
     k.s.trainer.settings.sound = 0;
-    k.s.type("rR").press(upKey()).type("x");
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"type rR", "key Up", "type x"});
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.keyedCode, "/");
     const auto& log = k.s.device.toneLog();
@@ -113,14 +114,15 @@ TEST(KeyingInputTest, RefusedKeysBeepThreeTimesWhateverTheSound) {
 
 TEST(KeyingInputTest, PauseWaitsForAKeyAndAddsNoSeparator) {
     Keying k;
-    k.s.wait(0.1).type(".p").wait(0.5).then(
-        [&] { EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare..."); });
-    k.s.wait(10).type("x").wait(0.1).then([&] {
+    k.s.script({"wait 0.1", "type .p", "wait 0.5"}).then([&] {
+        EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare...");
+    });
+    k.s.script({"wait 10", "type x", "wait 0.1"}).then([&] {
         EXPECT_EQ(k.s.row(40), "") << "45 blanks over the message";
         EXPECT_EQ(k.s.device.cursorRow(), 29);
         EXPECT_EQ(k.s.device.cursorColumn(), 2);
     });
-    k.s.type(".").press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key . Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.keyedCode, "../") << "the pause's key is not keyed; no gap after it";
     EXPECT_TRUE(k.tonesAt(400).empty()) << "p is no refused key";
@@ -128,12 +130,11 @@ TEST(KeyingInputTest, PauseWaitsForAKeyAndAddsNoSeparator) {
 
 TEST(KeyingInputTest, EscThrowsTheKeyingAwayAndDrawsTheScreenAgain) {
     Keying k;
-    k.s.type(".-.").wait(3).type("--");
-    k.s.press(escKey()).wait(0.5).then([&] {
-        EXPECT_EQ(k.s.row(29), "") << "the echo is gone";
-        EXPECT_EQ(k.s.row(34), "Velocita': 6 (da 1 a 9 per variare)");
+    k.s.script({"type .-.", "wait 3", "type --", "key Esc", "wait 0.5"}).then([&] {
+        EXPECT_TRUE(rowsAre(
+            k.s, {{29, "", "the echo is gone"}, {34, "Velocita': 6 (da 1 a 9 per variare)"}}));
     });
-    k.s.type("-").press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key - Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.keyedCode, "-/");
 }
@@ -141,7 +142,7 @@ TEST(KeyingInputTest, EscThrowsTheKeyingAwayAndDrawsTheScreenAgain) {
 TEST(KeyingInputTest, DigitChangesSpeedAndTheRunningGapAtOnce) {
     Keying k;
     // 1.5 s after the dot: more than the gap of speed 7 (1.38 s), less than that of 6.
-    k.s.wait(0.1).type(".").wait(1.5).type("7").wait(0.1).then([&] {
+    k.s.script({"wait 0.1", "key .", "wait 1.5", "key 7", "wait 0.1"}).then([&] {
         EXPECT_EQ(k.s.trainer.settings.speed, 7);
         EXPECT_EQ(k.s.device.rowText(34).substr(10, 3), " 7 ");
         EXPECT_EQ(k.s.colourAt(34, 12), 13);
@@ -150,7 +151,7 @@ TEST(KeyingInputTest, DigitChangesSpeedAndTheRunningGapAtOnce) {
         EXPECT_EQ(k.s.device.cursorRow(), 29) << "the echo goes on where it was";
         EXPECT_EQ(k.s.device.cursorColumn(), 3);
     });
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.keyedCode, ".//") << "the digit itself is never keyed";
 }
@@ -158,17 +159,17 @@ TEST(KeyingInputTest, DigitChangesSpeedAndTheRunningGapAtOnce) {
 TEST(KeyingInputTest, SpeedFigureRewrittenWithinOneClockStepOfTheDigit) {
     Keying k;
     double pressedAt = 0;
-    k.s.wait(0.7).then([&] { pressedAt = k.s.seconds(); }).type("3");
-    k.s.until("Velocita': 3").then([&] {
+    k.s.script({"wait 0.7"}).then([&] { pressedAt = k.s.seconds(); });
+    k.s.script({"key 3", "until Velocita': 3"}).then([&] {
         EXPECT_LE(k.s.seconds() - pressedAt, 65536.0 / 1193182 + 1e-9);
     });
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
 }
 
 TEST(KeyingInputTest, EscAndRAreOrdinaryKeysWhileKeying) {
     Keying k;
-    k.s.type(".").press(escKey()).type("-r").press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key . Esc - r Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned) << "neither ended the transmission";
     EXPECT_EQ(k.s.trainer.keyedCode, "-/");
     EXPECT_EQ(k.tonesAt(300).size(), 1u) << "r refused once";
@@ -177,13 +178,13 @@ TEST(KeyingInputTest, EscAndRAreOrdinaryKeysWhileKeying) {
 TEST(KeyingInputTest, AmongYouScoutLineAndSignalsInThePicture) {
     Keying k(Edition::Hi, KeyingCaller::AmongYou);
     k.s.trainer.scoutNumber = 2;
-    k.s.type(".").wait(0.5).then([&] {
+    k.s.script({"key .", "wait 0.5"}).then([&] {
         EXPECT_EQ(k.s.row(28), "Scout numero 2");
         EXPECT_EQ(k.s.colourAt(28, 14), 2);
         EXPECT_EQ(k.s.row(29).substr(0, 9), "Batti '.'");
         EXPECT_EQ(k.s.row(30), ".");
     });
-    k.s.wait(1.6).press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"wait 1.6", "key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.keyedCode, "./") << "the gap is timed from the end of the signal";
     // The tone comes from the signal display, after the hold.
@@ -196,25 +197,28 @@ TEST(KeyingInputTest, NightScreenNoEchoTranscriptionOffF1Off) {
     Keying k(Edition::Hi, KeyingCaller::AmongYou);
     k.s.trainer.settings.dayNight = 'N';
     k.s.device.enableHotKey(HotKeys::F1);
-    k.s.wait(0.1).then([&] {
-        EXPECT_EQ(k.s.row(32), "Scout # 1");
-        EXPECT_EQ(k.s.row(34), "Velocita': 6");
-        EXPECT_EQ(k.s.row(35), "(da 1 a 9");
-        EXPECT_EQ(k.s.row(36), "per variare);");
-        EXPECT_EQ(k.s.row(38), "");
-        EXPECT_EQ(k.s.row(40), "p pausa");
+    k.s.script({"wait 0.1"}).then([&] {
+        EXPECT_TRUE(rowsAre(k.s, {{32, "Scout # 1"},
+                                  {34, "Velocita': 6"},
+                                  {35, "(da 1 a 9"},
+                                  {36, "per variare);"},
+                                  {38, ""},
+                                  {40, "p pausa"}}));
         EXPECT_EQ(k.s.colourAt(40, 1), 2);
         EXPECT_FALSE(k.s.screenHas("Batti '.'"));
         EXPECT_EQ(k.s.device.textWindowTop(), 1);
     });
-    k.s.type(".p").wait(8).then(
-        [&] { EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare..."); });
-    k.s.type("x").wait(0.5).then([&] { EXPECT_EQ(k.s.row(40), "") << "the p line goes too"; });
-    k.s.press(f1Key()).type("-").wait(20).then([&] {
+    k.s.script({"type .p", "wait 8"}).then([&] {
+        EXPECT_EQ(k.s.row(40), "Pausa.  Batti un tasto per continuare...");
+    });
+    k.s.script({"key x", "wait 0.5"}).then([&] {
+        EXPECT_EQ(k.s.row(40), "") << "the p line goes too";
+    });
+    k.s.script({"key F1 -", "wait 20"}).then([&] {
         EXPECT_FALSE(k.s.screenHas("Batti un tasto per continuare..."));
         EXPECT_EQ(k.s.row(28), "") << "nothing echoed";
     });
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
     EXPECT_EQ(k.s.trainer.settings.transcription, "0");
     EXPECT_EQ(k.s.trainer.keyedCode.substr(0, 1), ".");
@@ -224,26 +228,27 @@ TEST(KeyingInputTest, NightScreenNoEchoTranscriptionOffF1Off) {
 TEST(KeyingInputTest, CgaScreenLegendOnTwoRowsAndPauseOnRow23) {
     Keying k(Edition::Lo, KeyingCaller::AmongYou);
     k.s.trainer.settings.speed = 8;
-    k.s.wait(0.1).then([&] {
-        EXPECT_EQ(k.s.row(20), "Velocita': 8 (da 1 a 9 per variare);");
-        EXPECT_EQ(k.s.row(16), "Scout numero 1");
+    k.s.script({"wait 0.1"}).then([&] {
+        EXPECT_TRUE(
+            rowsAre(k.s, {{20, "Velocita': 8 (da 1 a 9 per variare);"}, {16, "Scout numero 1"}}));
         EXPECT_EQ(k.s.device.rowText(17), "Batti '.' oppure '-' ('Return'  termina,");
         EXPECT_EQ(k.s.row(18), "'Esc' ricomincia, 'p' pausa)") << "no empty row between";
         EXPECT_EQ(k.s.device.cursorRow(), 19);
     });
-    k.s.type("p").wait(0.5).then([&] {
+    k.s.script({"key p", "wait 0.5"}).then([&] {
         EXPECT_EQ(k.s.row(23), "Pausa. Batti un tasto per continuare...");
         EXPECT_EQ(k.s.device.cursorRow(), 23);
     });
-    k.s.type("x").wait(0.1).then([&] {
+    k.s.script({"key x", "wait 0.1"}).then([&] {
         EXPECT_EQ(k.s.row(23), "");
         EXPECT_EQ(k.s.device.cursorRow(), 19);
     });
-    k.s.type("5").wait(0.1).then(
-        [&] { EXPECT_EQ(k.s.row(20), "Velocita': 5 (da 1 a 9 per variare);"); });
-    k.s.press(returnKey()).until("Vuoi sapere").type("n");
+    k.s.script({"key 5", "wait 0.1"}).then([&] {
+        EXPECT_EQ(k.s.row(20), "Velocita': 5 (da 1 a 9 per variare);");
+    });
+    k.s.script({"key Return", "until Vuoi sapere", "key n"});
     EXPECT_EQ(k.run(), End::FlowReturned);
 }
 
 } // namespace
-} // namespace trainer::flowtest
+} // namespace trainer::testing

@@ -1,10 +1,11 @@
-#include "shell/FlowSession.h"
+#include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include "keying/MorseDecoder.h"
 
 #include <gtest/gtest.h>
 
-namespace trainer::flowtest {
+namespace trainer::testing {
 namespace {
 
 using End = FlowSession::End;
@@ -39,7 +40,7 @@ TEST(MorseDecoderTest, DecodedTextAndItsColours) {
     };
     for (const Case& c : cases) {
         Review r;
-        r.s.until("Vuoi sapere").type("s").until("Batti un tasto").then([&] {
+        r.s.script({"until Vuoi sapere", "key s", "until Batti un tasto"}).then([&] {
             EXPECT_EQ(r.s.row(30), "Vuoi sapere cosa hai trasmesso?") << c.name;
             const std::string row = r.s.device.rowText(31);
             EXPECT_EQ(row.substr(0, c.shown.size()), c.shown) << c.name;
@@ -52,7 +53,7 @@ TEST(MorseDecoderTest, DecodedTextAndItsColours) {
             EXPECT_EQ(r.s.colourAt(34, 1), 3);
             EXPECT_EQ(r.s.device.cursorColumn(), 43) << "ten blanks after the prompt";
         });
-        r.s.type("q");
+        r.s.script({"key q"});
         EXPECT_EQ(r.run(c.keyedCode, 29, 5), End::FlowReturned) << c.name;
         for (int row = 28; row <= 43; ++row) {
             EXPECT_EQ(r.s.row(row), "") << c.name << ": the window is cleared, row " << row;
@@ -62,14 +63,14 @@ TEST(MorseDecoderTest, DecodedTextAndItsColours) {
 
 TEST(MorseDecoderTest, OtherKeysAskAgainInPlace) {
     Review r;
-    r.s.until("Vuoi sapere").type("xy").press(upKey()).wait(1).then([&] {
-        EXPECT_EQ(r.s.row(29), "....");
-        EXPECT_EQ(r.s.row(30), "Vuoi sapere cosa hai trasmesso?");
-        EXPECT_EQ(r.s.row(31), "");
-        EXPECT_EQ(r.s.row(32), "") << "never printed lower";
+    r.s.script({"until Vuoi sapere", "type xy", "key Up", "wait 1"}).then([&] {
+        EXPECT_TRUE(rowsAre(r.s, {{29, "...."},
+                                  {30, "Vuoi sapere cosa hai trasmesso?"},
+                                  {31, ""},
+                                  {32, "", "never printed lower"}}));
         EXPECT_EQ(r.s.device.cursorRow(), 31);
     });
-    r.s.type("N");
+    r.s.script({"key N"});
     EXPECT_EQ(r.s.runFlow([&] {
         r.s.device.locate(29, 1);
         r.s.device.printText("....", false);
@@ -81,28 +82,26 @@ TEST(MorseDecoderTest, OtherKeysAskAgainInPlace) {
 
 TEST(MorseDecoderTest, QuestionAfterAnEchoAtColumnOneLeavesAnEmptyRow) {
     Review r;
-    r.s.until("Vuoi sapere").then([&] {
-        EXPECT_EQ(r.s.row(29), "");
-        EXPECT_EQ(r.s.row(30), "Vuoi sapere cosa hai trasmesso?");
+    r.s.script({"until Vuoi sapere"}).then([&] {
+        EXPECT_TRUE(rowsAre(r.s, {{29, ""}, {30, "Vuoi sapere cosa hai trasmesso?"}}));
     });
-    r.s.type("n");
+    r.s.script({"key n"});
     EXPECT_EQ(r.run("/", 29, 1), End::FlowReturned);
 }
 
 TEST(MorseDecoderTest, CgaReviewBlanksItsRowAndPromptsAtTheCursor) {
     Review r(Edition::Lo);
-    r.s.until("Vuoi sapere").then([&] {
+    r.s.script({"until Vuoi sapere"}).then([&] {
         EXPECT_EQ(r.s.device.rowText(19), "Vuoi sapere cosa hai trasmesso?         ");
         EXPECT_EQ(r.s.device.cursorRow(), 20);
     });
-    r.s.type("S").until("Batti un tasto per continuare...").then([&] {
-        EXPECT_EQ(r.s.row(20), "sos");
-        EXPECT_EQ(r.s.row(21), "Batti un tasto per continuare...");
+    r.s.script({"key S", "until Batti un tasto per continuare..."}).then([&] {
+        EXPECT_TRUE(rowsAre(r.s, {{20, "sos"}, {21, "Batti un tasto per continuare..."}}));
         for (int c = 1; c <= 3; ++c) {
             EXPECT_EQ(r.s.colourAt(20, c), 3) << "no colours";
         }
     });
-    r.s.type("q");
+    r.s.script({"key q"});
     // The row under the question held an old status line, which the 38 blanks erase.
     EXPECT_EQ(r.s.runFlow([&] {
         r.s.device.locate(20, 1);
@@ -114,4 +113,4 @@ TEST(MorseDecoderTest, CgaReviewBlanksItsRowAndPromptsAtTheCursor) {
 }
 
 } // namespace
-} // namespace trainer::flowtest
+} // namespace trainer::testing

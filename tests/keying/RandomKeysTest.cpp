@@ -1,10 +1,11 @@
-#include "shell/FlowSession.h"
+#include "support/FlowSession.h"
+#include "support/Keys.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-namespace trainer::flowtest {
+namespace trainer::testing {
 namespace {
 
 using End = FlowSession::End;
@@ -24,38 +25,37 @@ KeyEvent randomKey(std::mt19937& random) {
     }();
     switch (std::uniform_int_distribution<int>(0, 9)(random)) {
     case 0:
-        return f1Key();
+        return namedKey("F1");
     case 1: {
         const int scanCode = std::uniform_int_distribution<int>(59, 83)(random);
-        return {-1, static_cast<std::uint8_t>(scanCode == 78 ? 59 : scanCode)};
+        return extendedKey(static_cast<std::uint8_t>(scanCode == 78 ? 59 : scanCode));
     }
     case 2:
-        return withNumLock(key(static_cast<char>('1' + random() % 9)));
+        return typingKey(static_cast<char>('1' + random() % 9), {.numLock = true});
     case 3:
-        return withCapsLock({'R', 19});
-    default: {
-        const char c = printable[random() % printable.size()];
-        return c == '\r' ? returnKey() : c == '\x1b' ? escKey() : key(c);
-    }
+        return typingKey('R', {.capsLock = true});
+    default:
+        return typingKey(printable[random() % printable.size()]);
     }
 }
 
 void throwRandomKeysAtKeying(Edition edition, bool night, unsigned seed) {
     FlowSession s(edition);
     std::mt19937 random(seed);
-    s.type("x").until("Termine trasmissioni");
+    s.script({"key x", "until Termine trasmissioni"});
     if (night) {
-        s.type("3\r\r\rn").until("Termine trasmissioni");
+        s.script({"key 3 Return Return Return n", "until Termine trasmissioni"});
     }
-    s.type("2").until("Scout");
+    s.script({"key 2", "until Scout"});
     for (int i = 0; i < 10000; ++i) {
-        s.wait(std::uniform_real_distribution<double>(0, 0.4)(random)).press(randomKey(random));
+        const double pause = std::uniform_real_distribution<double>(0, 0.4)(random);
+        s.script({"wait " + std::to_string(pause)}).press(randomKey(random));
     }
     // Whatever state the keys left: end the keying, refuse the review, close any prompt.
     for (int i = 0; i < 12; ++i) {
-        s.wait(15).press(returnKey()).wait(1).type("n").wait(1).type("q");
+        s.script({"wait 15", "key Return", "wait 1", "key n", "wait 1", "key q"});
     }
-    s.until("Termine trasmissioni", 200000).then([&] {
+    s.script({"until Termine trasmissioni within 86400"}).then([&] {
         const int top = s.trainer.profile.windowTop;
         EXPECT_EQ(s.row(top), edition == Edition::Hi ? "1. Trasmissione tra me e voi"
                                                      : "1.   Trasmissione tra me e voi");
@@ -79,4 +79,4 @@ TEST(RandomKeysTest, CgaEdition) {
 }
 
 } // namespace
-} // namespace trainer::flowtest
+} // namespace trainer::testing

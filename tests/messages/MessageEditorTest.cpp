@@ -1,5 +1,8 @@
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
+#include "support/MessageFiles.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
+#include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +13,15 @@
 #include <functional>
 #include <map>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::Screen;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 constexpr const char* ToEditor = "key 4\nuntil Aggiungi un nuovo messaggio\n";
 
 class MessageEditorTest : public ::testing::Test {
   protected:
     ScriptResult run(const std::string& script, Edition edition = Edition::Hi) {
-        ScriptOptions options;
-        options.edition = edition;
-        options.directory = dir.path();
-        ScriptResult result = runScript(std::string(ToMainMenu) + ToEditor + script, options);
-        EXPECT_EQ(result.exitStatus, 0) << result.output;
-        return result;
+        return session.run(std::string(ToMainMenu) + ToEditor + script, edition);
     }
     void writeMessages(int count) {
         for (int n = 1; n <= count; ++n) {
@@ -47,17 +39,18 @@ class MessageEditorTest : public ::testing::Test {
         return result;
     }
 
-    TemporaryDirectory dir;
+    RunnerSession session;
+    const TemporaryDirectory& dir = session.dir;
 };
 
 TEST_F(MessageEditorTest, MenuLayout) {
     const Screen screen = screenOf(run("screen\n"));
-    EXPECT_EQ(screen.row(28), "1. Aggiungi un nuovo messaggio");
-    EXPECT_EQ(screen.row(29), "2. Modifica un messaggio esistente");
-    EXPECT_EQ(screen.row(30), "3. Stampa un messaggio esistente");
-    EXPECT_EQ(screen.row(31), "4. Cancella un messaggio");
-    EXPECT_EQ(screen.row(32), "5. Torna al Menu principale");
-    const testing::Screen colours = testing::colorsOf(run("colors\n"));
+    EXPECT_TRUE(rowsAre(screen, {{28, "1. Aggiungi un nuovo messaggio"},
+                                 {29, "2. Modifica un messaggio esistente"},
+                                 {30, "3. Stampa un messaggio esistente"},
+                                 {31, "4. Cancella un messaggio"},
+                                 {32, "5. Torna al Menu principale"}}));
+    const Screen colours = colorsOf(run("colors\n"));
     EXPECT_EQ(colours.row(28).substr(0, 6), "33.ddd");
 }
 
@@ -74,10 +67,10 @@ TEST_F(MessageEditorTest, AddingWithEmptyFirstPhraseWritesAnEmptyFile) {
                                     "until Aggiungi un nuovo messaggio\nkey 3\n"
                                     "until Quale vuoi vedere\nscreen\n");
     const Screen adding = screenOf(result, 0);
-    EXPECT_EQ(adding.row(28), "Questo sara'il messaggio numero 1");
-    EXPECT_EQ(adding.row(29),
-              "Prego, introduci le frasi qui di seguito (max. 10, Return per finire)");
-    EXPECT_EQ(adding.row(30), " 1");
+    EXPECT_TRUE(rowsAre(
+        adding, {{28, "Questo sara'il messaggio numero 1"},
+                 {29, "Prego, introduci le frasi qui di seguito (max. 10, Return per finire)"},
+                 {30, " 1"}}));
     EXPECT_EQ(dir.read("messaggi.1"), "");
     EXPECT_TRUE(dir.exists("messaggi.1"));
     EXPECT_EQ(screenOf(result).row(28), "Ci sono 1 messaggi. Quale vuoi vedere?");
@@ -91,10 +84,10 @@ TEST_F(MessageEditorTest, TenPhrasesEndWithoutAnEleventhQuestion) {
     }
     const ScriptResult result = run(script);
     const Screen ninth = screenOf(result, 8);
-    EXPECT_EQ(ninth.row(28), "Questo sara'il messaggio numero 3");
-    EXPECT_EQ(ninth.row(30), " 1 frase 1");
-    EXPECT_EQ(ninth.row(38), " 9 frase 9");
-    EXPECT_EQ(ninth.row(39), " 10");
+    EXPECT_TRUE(rowsAre(ninth, {{28, "Questo sara'il messaggio numero 3"},
+                                {30, " 1 frase 1"},
+                                {38, " 9 frase 9"},
+                                {39, " 10"}}));
     // Right after the tenth phrase the message menu is back.
     EXPECT_EQ(screenOf(result, 9).row(28), "1. Aggiungi un nuovo messaggio");
     EXPECT_EQ(dir.read("messaggi.3"),
@@ -124,13 +117,13 @@ TEST_F(MessageEditorTest, DeletingTwoOfFiveMovesTheLastIntoItsPlace) {
     EXPECT_EQ(screenOf(result, 0).row(28),
               "Ci sono 5 messaggi. Quale vuoi cancellare (0 per terminare)?");
     const Screen listed = screenOf(result, 1);
-    EXPECT_EQ(listed.row(28), "Messaggio numero 2");
-    EXPECT_EQ(listed.row(29), " 1 frase del messaggio 2");
-    EXPECT_EQ(listed.row(40), "Sei proprio sicuro (s/n)?");
+    EXPECT_TRUE(rowsAre(listed, {{28, "Messaggio numero 2"},
+                                 {29, " 1 frase del messaggio 2"},
+                                 {40, "Sei proprio sicuro (s/n)?"}}));
     const Screen report = screenOf(result, 2);
-    EXPECT_EQ(report.row(28), "Il messaggio numero 2 e' stato cancellato.");
-    EXPECT_EQ(report.row(29), "Il messaggio che prima era numero 5 e' diventato numero 2");
-    EXPECT_EQ(report.row(40), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(report, {{28, "Il messaggio numero 2 e' stato cancellato."},
+                                 {29, "Il messaggio che prima era numero 5 e' diventato numero 2"},
+                                 {40, "Batti un tasto per continuare..."}}));
     // The files are already renumbered while the report waits for its key.
     EXPECT_NE(result.output.find("messaggi.1 "), std::string::npos);
     EXPECT_EQ(result.output.find("messaggi.5 "), std::string::npos);
@@ -148,9 +141,9 @@ TEST_F(MessageEditorTest, DeletingTheLastRemovesItsFile) {
                                     "until Sei proprio sicuro\nkey S\n"
                                     "until Batti un tasto per continuare...\nscreen\n");
     const Screen report = screenOf(result);
-    EXPECT_EQ(report.row(28), "Il messaggio numero 3 e' stato cancellato.");
-    EXPECT_EQ(report.row(29), "");
-    EXPECT_EQ(report.row(40), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(report, {{28, "Il messaggio numero 3 e' stato cancellato."},
+                                 {29, ""},
+                                 {40, "Batti un tasto per continuare..."}}));
     EXPECT_EQ(files().size(), 2u);
     EXPECT_FALSE(dir.exists("messaggi.3"));
 }
@@ -177,11 +170,11 @@ TEST_F(MessageEditorTest, ModifyingReplacesOnePhrase) {
             "until Introduci la nuova frase:\ntype   \"nuovo, secondo\"  \nkey Return\n"
             "until Aggiungi un nuovo messaggio\n");
     const Screen listed = screenOf(result);
-    EXPECT_EQ(listed.row(28), "Messaggio numero 2");
-    EXPECT_EQ(listed.row(29), " 1 primo");
-    EXPECT_EQ(listed.row(30), " 2 secondo");
-    EXPECT_EQ(listed.row(31), " 3 terzo");
-    EXPECT_EQ(listed.row(40), "Quale frase vuoi modificare (0 per terminare)");
+    EXPECT_TRUE(rowsAre(listed, {{28, "Messaggio numero 2"},
+                                 {29, " 1 primo"},
+                                 {30, " 2 secondo"},
+                                 {31, " 3 terzo"},
+                                 {40, "Quale frase vuoi modificare (0 per terminare)"}}));
     EXPECT_EQ(dir.read("messaggi.2"), fileBytes({"primo", "nuovo, secondo", "terzo"}));
     EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"uno"}));
 }
@@ -226,11 +219,11 @@ TEST_F(MessageEditorTest, ShowingListsThePhrases) {
     const ScriptResult result = run("key 3\nuntil Quale vuoi vedere\ntype 1\nkey Return\n"
                                     "until Batti un tasto per continuare\nscreen\n");
     const Screen screen = screenOf(result);
-    EXPECT_EQ(screen.row(28), "Messaggio numero 1");
-    EXPECT_EQ(screen.row(29), " 1 ciao");
-    EXPECT_EQ(screen.row(30), " 2");
-    EXPECT_EQ(screen.row(31), " 3 a te");
-    EXPECT_EQ(screen.row(40), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(screen, {{28, "Messaggio numero 1"},
+                                 {29, " 1 ciao"},
+                                 {30, " 2"},
+                                 {31, " 3 a te"},
+                                 {40, "Batti un tasto per continuare..."}}));
 }
 
 TEST_F(MessageEditorTest, CgaTextsRowsAndCountSpacing) {
@@ -246,26 +239,24 @@ TEST_F(MessageEditorTest, CgaTextsRowsAndCountSpacing) {
             "key Space\nuntil Aggiungi un nuovo messaggio\nkey 1\nuntil Prego\nscreen\n",
             Edition::Lo);
     auto screen = [&](int n) { return screenOf(result, n, Edition::Lo); };
-    EXPECT_EQ(screen(0).row(16), "1.   Aggiungi un nuovo messaggio");
-    EXPECT_EQ(screen(0).row(20), "5.   Torna al Menu principale");
-    EXPECT_EQ(screen(1).row(16), "Ci sono  3 messaggi.");
-    EXPECT_EQ(screen(1).row(17), "Quale vuoi modificare?");
-    EXPECT_EQ(screen(2).row(16), "Messaggio numero 1");
-    EXPECT_EQ(screen(2).row(17), " 1 frase del messaggio 1");
-    EXPECT_EQ(screen(2).row(23), "Quale frase vuoi modificare (0 per finir");
-    EXPECT_EQ(screen(2).row(24), "e)");
-    EXPECT_EQ(screen(3).row(16), "Ci sono 3 messaggi.");
-    EXPECT_EQ(screen(3).row(17), "Quale vuoi vedere?");
+    EXPECT_TRUE(rowsAre(screen(0), {{16, "1.   Aggiungi un nuovo messaggio"},
+                                    {20, "5.   Torna al Menu principale"}}));
+    EXPECT_TRUE(rowsAre(screen(1), {{16, "Ci sono  3 messaggi."}, {17, "Quale vuoi modificare?"}}));
+    EXPECT_TRUE(rowsAre(screen(2), {{16, "Messaggio numero 1"},
+                                    {17, " 1 frase del messaggio 1"},
+                                    {23, "Quale frase vuoi modificare (0 per finir"},
+                                    {24, "e)"}}));
+    EXPECT_TRUE(rowsAre(screen(3), {{16, "Ci sono 3 messaggi."}, {17, "Quale vuoi vedere?"}}));
     EXPECT_EQ(screen(4).row(25), "Batti un tasto per continuare...");
-    EXPECT_EQ(screen(5).row(16), "Ci sono 3 messaggi.");
-    EXPECT_EQ(screen(5).row(17), "Quale vuoi cancellare (0 per finire)?");
+    EXPECT_TRUE(rowsAre(
+        screen(5), {{16, "Ci sono 3 messaggi."}, {17, "Quale vuoi cancellare (0 per finire)?"}}));
     EXPECT_EQ(screen(6).row(23), "Sei proprio sicuro (s/n)?");
-    EXPECT_EQ(screen(7).row(16), "Il messaggio numero 1");
-    EXPECT_EQ(screen(7).row(17), "e' stato cancellato.");
-    EXPECT_EQ(screen(7).row(23), "Batti un tasto per continuare...");
-    EXPECT_EQ(screen(8).row(16), "Questo sara'il messaggio numero 3");
-    EXPECT_EQ(screen(8).row(17), "Prego, introduci le frasi qui di seguito");
-    EXPECT_EQ(screen(8).row(18), " (max. 10, Return per finire)");
+    EXPECT_TRUE(rowsAre(screen(7), {{16, "Il messaggio numero 1"},
+                                    {17, "e' stato cancellato."},
+                                    {23, "Batti un tasto per continuare..."}}));
+    EXPECT_TRUE(rowsAre(screen(8), {{16, "Questo sara'il messaggio numero 3"},
+                                    {17, "Prego, introduci le frasi qui di seguito"},
+                                    {18, " (max. 10, Return per finire)"}}));
     EXPECT_EQ(dir.read("messaggi.1"), fileBytes({"frase del messaggio 3"}));
 }
 
@@ -325,7 +316,7 @@ TEST_F(MessageEditorTest, MessageThatCannotBeReadIsNeverWrittenMovedOrRemoved) {
         EXPECT_EQ(screen.row(profile.promptRow), "Batti un tasto per continuare...");
         EXPECT_EQ(files(), before);
         if (c.edition == Edition::Hi) {
-            EXPECT_EQ(testing::colorsOf(result).row(profile.windowTop).substr(0, 6), "999999");
+            EXPECT_EQ(colorsOf(result).row(profile.windowTop).substr(0, 6), "999999");
         }
     }
 }
@@ -486,4 +477,4 @@ TEST_F(EditorStopTest, AddModifyAndDeleteLoseNothing) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -4,7 +4,8 @@
 #include "device/FileDevice.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "messages/MessageFiles.h"
+#include "support/MessageFiles.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,8 @@
 #include <fstream>
 #include <set>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::TemporaryDirectory;
 
 class MessageStoreTest : public ::testing::Test {
   protected:
@@ -222,25 +220,5 @@ TEST_F(MessageStoreTest, NamesDifferingOnlyInCaseCountOnceAndReadTheLowerCaseOne
     }
 }
 
-TEST_F(MessageStoreTest, ThousandMessagesCountAndPickQuickly) {
-    MessageStore store = storeOf(Edition::Hi);
-    for (int n = 1; n <= 1000; ++n) {
-        dir.write(MessageStore::fileName(n), fileBytes({"ciao a te", "sos"}));
-    }
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const int count = store.count();
-    const auto counted = Clock::now();
-    const Message picked = store.readMessage(count);
-    const auto read = Clock::now();
-    EXPECT_EQ(count, 1000);
-    EXPECT_EQ(picked, (Message{{"ciao a te", "sos"}}));
-    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    EXPECT_LT(ms(counted - start), 50.0);
-    EXPECT_LT(ms(read - counted), 50.0);
-    std::printf("1000 messages: count %.2f ms, pick %.2f ms\n", ms(counted - start),
-                ms(read - counted));
-}
-
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

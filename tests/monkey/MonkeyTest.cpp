@@ -3,9 +3,10 @@
 // its stack, and leave every message file as it was or as a complete rewrite.
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
-#include "device/ScanCodes.h"
 #include "editions/ScreenProfiles.h"
 #include "shell/Program.h"
+#include "support/Keys.h"
+#include "support/TemporaryDirectory.h"
 #include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,15 @@
 #include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
 struct MonkeyDone {};
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // Messages a user may have copied from elsewhere.
 std::map<std::string, std::string> oddMessages() {
@@ -90,12 +79,12 @@ class Monkey {
         }
         KeyEvent key;
         if (k < 35) {
-            key = keyFor(pick("12345snSN.-p\r\x1b"
-                              "0r"));
+            key = typingKey(pick("12345snSN.-p\r\x1b"
+                                 "0r"));
         } else if (k < 55) {
-            key = keyFor(pick(".-.-.-\r "));
+            key = typingKey(pick(".-.-.-\r "));
         } else if (k < 70) {
-            key = keyFor(static_cast<char>(std::uniform_int_distribution<int>(32, 126)(rng_)));
+            key = typingKey(static_cast<char>(std::uniform_int_distribution<int>(32, 126)(rng_)));
         } else if (k < 78) {
             key.character = std::uniform_int_distribution<int>(128, 255)(rng_);
         } else if (k < 90) {
@@ -103,7 +92,7 @@ class Monkey {
                                                         72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
             key.scanCode = extended[std::uniform_int_distribution<int>(0, 19)(rng_)];
         } else {
-            key = keyFor(static_cast<char>(std::uniform_int_distribution<int>(0, 31)(rng_)));
+            key = typingKey(static_cast<char>(std::uniform_int_distribution<int>(0, 31)(rng_)));
         }
         std::uniform_int_distribution<int> modifier(0, 39);
         int m = modifier(rng_);
@@ -119,16 +108,6 @@ class Monkey {
         // about half a second on average: 100 000 keys make more than ten hours
         return std::uniform_int_distribution<PitTime>(PitUnitsPerTick / 8,
                                                       18 * PitUnitsPerTick)(rng_);
-    }
-
-    static KeyEvent keyFor(char c) {
-        KeyEvent key;
-        key.character = static_cast<unsigned char>(c);
-        if (auto found = keyTyping(static_cast<unsigned char>(c))) {
-            key.scanCode = found->key->scanCode;
-            key.shift = found->shift;
-        }
-        return key;
     }
 
   private:
@@ -173,13 +152,13 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
         DeviceLayer device(profileOf(edition), platform, dir);
         Trainer trainer(device);
         ++result.programStarts;
-        platform.onSleep = [&](PitTime) {
+        platform.onSleep = [&](PitTime deadline) {
             char probe;
             auto sp = reinterpret_cast<std::uintptr_t>(&probe);
             lowest = std::min(lowest, sp);
             highest = std::max(highest, sp);
             if (platform.keysPending()) {
-                return;
+                return deadline;
             }
             if (!recovering && result.keys == keyCount) {
                 recovering = true;
@@ -194,14 +173,15 @@ MonkeyResult runMonkey(Edition edition, std::uint64_t seed, int keyCount, const 
                     }
                     throw MonkeyDone{}; // never got out: the test below fails on it
                 }
-                platform.pressKey(Monkey::keyFor(leave[recoveryKeys % std::size(leave)]),
+                platform.pressKey(typingKey(leave[recoveryKeys % std::size(leave)]),
                                   platform.now() + 2 * PitUnitsPerTick);
-                return;
+                return deadline;
             }
             platform.pressKey(monkey.nextKey(), platform.now() + monkey.nextGap());
             if (++result.keys == keyCount / 5) {
                 result.residentAfterFirstFifth = residentBytes();
             }
+            return deadline;
         };
         try {
             Program::run(trainer);
@@ -226,13 +206,11 @@ class MonkeyTest : public ::testing::TestWithParam<Edition> {};
 
 TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
     const std::uint64_t seed = GetParam() == Edition::Hi ? 20261222 : 19870401;
-    fs::path dir = fs::temp_directory_path() /
-                   ("signal-monkey-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    TemporaryDirectory directory;
+    const fs::path& dir = directory.path();
     auto originals = oddMessages();
     for (const auto& [name, bytes] : originals) {
-        writeBytes(dir / name, bytes);
+        writeFile(dir / name, bytes);
     }
 
     MonkeyResult result = runMonkey(GetParam(), seed, 100000, dir);
@@ -243,7 +221,7 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
     EXPECT_EQ(result.keys, 100000);
     EXPECT_GE(result.programHours, 10.0);
     EXPECT_LT(result.stackSpread, 256u * 1024) << "the stack grew while the program ran";
-#ifndef __SANITIZE_ADDRESS__  // the address checker holds freed memory back on purpose
+#ifndef __SANITIZE_ADDRESS__ // the address checker holds freed memory back on purpose
     EXPECT_LT(result.residentAtEnd - result.residentAfterFirstFifth, 8L << 20)
         << "memory grew from " << result.residentAfterFirstFifth << " to " << result.residentAtEnd;
 #endif
@@ -255,14 +233,13 @@ TEST_P(MonkeyTest, HundredThousandRandomKeysOverTenHours) {
         ASSERT_EQ(name.rfind("messaggi.", 0) == 0 || name.rfind("MESSAGGI.", 0) == 0, true)
             << "left behind: " << name;
         std::string before = originals.count(name) ? originals[name] : std::string();
-        EXPECT_TRUE(wholeFile(before, readBytes(entry.path())))
-            << name << " holds " << testing::PrintToString(readBytes(entry.path()).substr(0, 200));
+        EXPECT_TRUE(wholeFile(before, readFile(entry.path())))
+            << name << " holds " << ::testing::PrintToString(readFile(entry.path()).substr(0, 200));
     }
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, MonkeyTest, ::testing::Values(Edition::Hi, Edition::Lo),
                          [](const auto& info) { return info.param == Edition::Hi ? "Hi" : "Lo"; });
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -1,21 +1,17 @@
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
-#include "tools/PngReader.h"
+#include "support/MessageFiles.h"
+#include "support/PngReader.h"
+#include "support/RowTable.h"
+#include "support/RunnerSession.h"
+#include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <set>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::linesStarting;
-using testing::Screen;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 // The scouts' answer: nothing keyed, Return, no review.
 constexpr const char* Answer = "until Batti '.' oppure\nkey Return\n"
@@ -25,12 +21,7 @@ class MeToYouTest : public ::testing::Test {
   protected:
     // The script starts at the main menu.
     ScriptResult runFromMenu(const std::string& script, Edition edition = Edition::Hi) {
-        ScriptOptions options;
-        options.edition = edition;
-        options.directory = dir.path();
-        ScriptResult result = runScript(std::string(ToMainMenu) + script, options);
-        EXPECT_EQ(result.exitStatus, 0) << result.output;
-        return result;
+        return session.run(std::string(ToMainMenu) + script, edition);
     }
     // The script starts with the transmission chosen.
     ScriptResult run(const std::string& script, Edition edition = Edition::Hi) {
@@ -44,17 +35,19 @@ class MeToYouTest : public ::testing::Test {
         return screenOf(result).row(28);
     }
 
-    TemporaryDirectory dir;
+    RunnerSession session;
+    const TemporaryDirectory& dir = session.dir;
 };
 
 TEST_F(MeToYouTest, NoMessageShowsTheHintAndEnds) {
     const ScriptResult result = run("until Fine trasmissione\nscreen\nkey Space\n"
                                     "until Trasmissione tra me e voi\nscreen\n");
     const Screen screen = screenOf(result, 0);
-    EXPECT_EQ(screen.row(28), "Non c'e' nessun messaggio da trasmettere...");
-    EXPECT_EQ(screen.row(29), "");
-    EXPECT_EQ(screen.row(30), "Introduci almeno un messaggio con l'opzione 4 dal Menu principale");
-    EXPECT_EQ(screen.row(34), "Fine trasmissione.  Batti un tasto per continuare...");
+    EXPECT_TRUE(
+        rowsAre(screen, {{28, "Non c'e' nessun messaggio da trasmettere..."},
+                         {29, ""},
+                         {30, "Introduci almeno un messaggio con l'opzione 4 dal Menu principale"},
+                         {34, "Fine trasmissione.  Batti un tasto per continuare..."}}));
     EXPECT_FALSE(screenOf(result).shows("Fine trasmissione"));
 }
 
@@ -68,14 +61,14 @@ TEST_F(MeToYouTest, NumberQuestionAsksAgainUntilAMessageIsNamed) {
             "type 2\nkey Return\nuntil Pronto a trasmettere\nscreen\ncolors\nsettings\n"
             "key Space\nuntil Fine messaggio\nscreen\n");
     const Screen asked = screenOf(result, 0);
-    EXPECT_EQ(asked.row(28), "Vuoi scegliere tu il numero del messaggio (s/n)?");
-    EXPECT_EQ(asked.row(29), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 0");
-    EXPECT_EQ(asked.row(30), "Ci sono 3 messaggi. Quale vuoi che trasmetta?");
-    EXPECT_EQ(asked.row(31), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 4");
-    EXPECT_EQ(asked.row(32), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2.5");
-    EXPECT_EQ(asked.row(33), "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2");
-    EXPECT_EQ(asked.row(34), "Pronto a trasmettere.  Batti un tasto quando vuoi...");
-    EXPECT_EQ(testing::colorsOf(result).row(29).substr(0, 11), "33.3333.2.3");
+    EXPECT_TRUE(rowsAre(asked, {{28, "Vuoi scegliere tu il numero del messaggio (s/n)?"},
+                                {29, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 0"},
+                                {30, "Ci sono 3 messaggi. Quale vuoi che trasmetta?"},
+                                {31, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 4"},
+                                {32, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2.5"},
+                                {33, "Ci sono 3 messaggi. Quale vuoi che trasmetta? 2"},
+                                {34, "Pronto a trasmettere.  Batti un tasto quando vuoi..."}}));
+    EXPECT_EQ(colorsOf(result).row(29).substr(0, 11), "33.3333.2.3");
     // Digits typed while the message is chosen are ordinary input, not speed keys.
     EXPECT_EQ(linesStarting(result.output, "settings").at(0).find("speed=6") != std::string::npos,
               true)
@@ -117,8 +110,8 @@ TEST_F(MeToYouTest, EmptyLinesStillShowEveryPrompt) {
     const ScriptResult result = run(script);
     for (int phrase = 0; phrase < 2; ++phrase) {
         const Screen screen = screenOf(result, phrase);
-        EXPECT_EQ(screen.row(34), "Fine messaggio.  Batti un tasto per rispondere...");
-        EXPECT_EQ(screen.row(28), "");
+        EXPECT_TRUE(
+            rowsAre(screen, {{34, "Fine messaggio.  Batti un tasto per rispondere..."}, {28, ""}}));
     }
     EXPECT_EQ(screenOf(result).row(34), "Fine trasmissione.  Batti un tasto per continuare...");
     EXPECT_TRUE(linesStarting(result.output, "tone at").empty());
@@ -183,7 +176,7 @@ TEST_F(MeToYouTest, RejectedPhraseStartsTheTransmissionAgainInColourNine) {
         run("until (s/n)?\nkey n\nuntil Pronto a trasmettere\nkey Space\nuntil Velocita'\n"
             "until (s/n)?\nscreen\ncolors\ntones\nkey 3\nwait 0.5\nsettings\nscreen\n");
     EXPECT_EQ(screenOf(result, 0).row(28), "Vuoi scegliere tu il numero del messaggio (s/n)?");
-    EXPECT_EQ(testing::colorsOf(result).row(28).substr(0, 5), "9999.");
+    EXPECT_EQ(colorsOf(result).row(28).substr(0, 5), "9999.");
     EXPECT_EQ(linesStarting(result.output, "tone at").size(), 6u) << "a and b only";
     // The transmission keys are off again: the digit is an ordinary (wrong) answer.
     EXPECT_NE(result.output.find("speed=6"), std::string::npos);
@@ -249,51 +242,18 @@ TEST_F(MeToYouTest, EscByNightClearsAndDrawsTheSceneAgain) {
     EXPECT_FALSE(screenOf(result).shows("Batti un tasto")) << "F1 is off by night";
 }
 
-TEST_F(MeToYouTest, TenPhrasesAtSpeedOneRunQuicklyOnTheVirtualClock) {
-    std::string bytes;
-    for (int i = 0; i < 10; ++i) {
-        bytes += "sos sos\r\n";
-    }
-    dir.write("messaggi.1", bytes);
-    std::string script = "until (s/n)?\nkey n\nuntil Pronto a trasmettere\nkey 1\nkey Space\n";
-    for (int i = 0; i < 10; ++i) {
-        if (i > 0) {
-            script += "until Pronto a trasmettere\nkey Space\n";
-        }
-        script +=
-            "until Fine messaggio within 900\nkey Space\nuntil Batti '.' oppure\n"
-            "key . . .\nwait 6\nkey - - -\nwait 6\nkey . . .\nkey Return\n"
-            "until Vuoi sapere cosa hai trasmesso?\nkey s\nuntil Batti un tasto per continuare\n"
-            "key Space\n";
-    }
-    script += "until Fine trasmissione\nscreen\n";
-    const auto start = std::chrono::steady_clock::now();
-    const ScriptResult result = run(script);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(screenOf(result).shows("Fine trasmissione"));
-    const std::string& last = result.output.substr(result.output.rfind("screen at "));
-    const double programSeconds = std::stod(last.substr(10));
-    EXPECT_GT(programSeconds, 20 * 60.0);
-#ifndef __SANITIZE_ADDRESS__ // the bar is for the plain build; sanitizers run several times slower
-    EXPECT_LT(seconds, 2.0);
-#endif
-    std::printf("10 phrases at speed 1: %.0f s of program time in %.3f s of wall time\n",
-                programSeconds, seconds);
-}
-
 // The 40-column edition: its own texts and rows, the same flow.
 TEST_F(MeToYouTest, CgaTextsAndRows) {
     const ScriptResult none =
         run("until Fine trasmissione\nscreen\nkey Space\nuntil Trasmissione tra me e voi\n",
             Edition::Lo);
     const Screen hint = screenOf(none, 0, Edition::Lo);
-    EXPECT_EQ(hint.row(16), "Non c'e' nessun messaggio da trasmettere");
-    EXPECT_EQ(hint.row(17), "...");
-    EXPECT_EQ(hint.row(18), "Introduci almeno un messaggio con");
-    EXPECT_EQ(hint.row(19), "l'opzione 4 dal Menu principale");
-    EXPECT_EQ(hint.row(20), "Fine trasmissione.");
-    EXPECT_EQ(hint.row(21), "Batti un tasto per continuare...");
+    EXPECT_TRUE(rowsAre(hint, {{16, "Non c'e' nessun messaggio da trasmettere"},
+                               {17, "..."},
+                               {18, "Introduci almeno un messaggio con"},
+                               {19, "l'opzione 4 dal Menu principale"},
+                               {20, "Fine trasmissione."},
+                               {21, "Batti un tasto per continuare..."}}));
 
     dir.write("messaggi.1", fileBytes({"e"}));
     dir.write("messaggi.2", fileBytes({"t"}));
@@ -309,23 +269,22 @@ TEST_F(MeToYouTest, CgaTextsAndRows) {
             Edition::Lo);
     EXPECT_EQ(screenOf(sent, 0, Edition::Lo).row(16), "Vuoi scegliere tu il messaggio (s/n)?");
     const Screen asked = screenOf(sent, 1, Edition::Lo);
-    EXPECT_EQ(asked.row(17), "Ci sono 3 messaggi.");
-    EXPECT_EQ(asked.row(18), "Quale vuoi che trasmetta? 9");
-    EXPECT_EQ(asked.row(19), "Ci sono 3 messaggi.");
-    EXPECT_EQ(asked.row(20), "Quale vuoi che trasmetta? 2");
-    EXPECT_EQ(asked.row(21), "Pronto a trasmettere.");
-    EXPECT_EQ(asked.row(22), "Batti un tasto quando vuoi...");
+    EXPECT_TRUE(rowsAre(asked, {{17, "Ci sono 3 messaggi."},
+                                {18, "Quale vuoi che trasmetta? 9"},
+                                {19, "Ci sono 3 messaggi."},
+                                {20, "Quale vuoi che trasmetta? 2"},
+                                {21, "Pronto a trasmettere."},
+                                {22, "Batti un tasto quando vuoi..."}}));
     const Screen status = screenOf(sent, 2, Edition::Lo);
-    EXPECT_EQ(status.row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(status.row(21), "r per ricominciare; Esc per terminare");
+    EXPECT_TRUE(rowsAre(status, {{20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                 {21, "r per ricominciare; Esc per terminare"}}));
     const Screen end = screenOf(sent, 3, Edition::Lo);
-    EXPECT_EQ(end.row(16), "-/");
-    EXPECT_EQ(end.row(20), "Fine messaggio.");
-    EXPECT_EQ(end.row(21), "Batti un tasto per rispondere...");
+    EXPECT_TRUE(rowsAre(
+        end, {{16, "-/"}, {20, "Fine messaggio."}, {21, "Batti un tasto per rispondere..."}}));
     const Screen last = screenOf(sent, 4, Edition::Lo);
-    EXPECT_EQ(last.row(20), "Fine trasmissione.");
-    EXPECT_EQ(last.row(21), "Batti un tasto per continuare...");
+    EXPECT_TRUE(
+        rowsAre(last, {{20, "Fine trasmissione."}, {21, "Batti un tasto per continuare..."}}));
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

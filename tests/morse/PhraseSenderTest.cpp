@@ -2,16 +2,18 @@
 
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "messages/MessageFiles.h"
-#include "trainer/SignalTiming.h"
+#include "support/MessageFiles.h"
+#include "support/RowTable.h"
+#include "support/TemporaryDirectory.h"
 #include "trainer/HotKeys.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 // A trainer on the headless machine with the text window of the edition, sending by day at
@@ -53,7 +55,7 @@ class PhraseSenderTest : public ::testing::Test {
         return out;
     }
 
-    testing::TemporaryDirectory dir;
+    TemporaryDirectory dir;
     HeadlessPlatform platform;
     DeviceLayer device;
     Trainer trainer;
@@ -161,16 +163,13 @@ TEST_F(PhraseSenderTest, NightStatusNoTranscriptionAndTranscriptionForcedOff) {
     EXPECT_EQ(trainer.settings.transcription, "0");
     EXPECT_EQ(device.textWindowTop(), 1);
     EXPECT_EQ(device.textWindowBottom(), 43);
-    const std::map<int, std::string> rows{{34, "Velocita': 6"},
-                                          {35, "(da 1 a 9"},
-                                          {36, "per variare);"},
-                                          {37, ""},
-                                          {38, "r ricomincia"},
-                                          {39, "Esc termina"},
-                                          {28, ""}};
-    for (const auto& [r, text] : rows) {
-        EXPECT_EQ(row(r), text) << "row " << r;
-    }
+    EXPECT_TRUE(rowsAre(device, {{34, "Velocita': 6"},
+                                 {35, "(da 1 a 9"},
+                                 {36, "per variare);"},
+                                 {37, ""},
+                                 {38, "r ricomincia"},
+                                 {39, "Esc termina"},
+                                 {28, ""}}));
     EXPECT_EQ(colours(34, 1, 13), "3333333333.d.");
     EXPECT_EQ(colours(35, 1, 9), "333.2.3.2");
     EXPECT_EQ(colours(38, 1, 12), "2.3333333333");
@@ -207,7 +206,7 @@ class SignalClock {
     }
 
   private:
-    testing::TemporaryDirectory dir_;
+    TemporaryDirectory dir_;
     HeadlessPlatform platform_;
     DeviceLayer device_{egaProfile, platform_, dir_.path()};
     std::vector<double> readings_;
@@ -265,9 +264,9 @@ class CgaPhraseSenderTest : public PhraseSenderTest {
 TEST_F(CgaPhraseSenderTest, StatusOnTwoRowsAndTranscriptionFromTheWindowTop) {
     trainer.settings.dayNight = 'n'; // has no meaning in this edition
     EXPECT_EQ(PhraseSender::send(trainer, "sos"), SendOutcome::Sent);
-    EXPECT_EQ(row(20), "Velocita': 6 (da 1 a 9 per variare);");
-    EXPECT_EQ(row(21), "r per ricominciare; Esc per terminare");
-    EXPECT_EQ(row(16), ".../---/.../");
+    EXPECT_TRUE(rowsAre(device, {{20, "Velocita': 6 (da 1 a 9 per variare);"},
+                                 {21, "r per ricominciare; Esc per terminare"},
+                                 {16, ".../---/.../"}}));
     EXPECT_EQ(trainer.settings.transcription, "1");
     EXPECT_EQ(device.textWindowTop(), 16);
 }
@@ -280,4 +279,4 @@ TEST_F(CgaPhraseSenderTest, RejectionKeepsTheOneColour) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -1,12 +1,12 @@
 #include "trainer/SignalTiming.h"
-#include "trainer/Trainer.h"
 #include "support/TestMachine.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Timed {
@@ -17,11 +17,12 @@ struct Timed {
 
     explicit Timed(const ScreenProfile& profile = egaProfile) : machine(profile) {
         trainer.settings.speed = 6;
-        machine.platform.onSleep = [this](PitTime) {
+        machine.platform.onSleep = [this](PitTime deadline) {
             clockAtSleeps.push_back(machine.device.clockSeconds());
             if (duringWait) {
                 duringWait(pitToSeconds(machine.platform.now() - startedAt));
             }
+            return deadline;
         };
     }
 
@@ -143,7 +144,7 @@ TEST(SignalTiming, ASpeedChangeActsOnTheWaitInProgressFromItsStart) {
 TEST(SignalTiming, EveryPassOfAWaitLetsTheHotKeysRun) {
     Timed t;
     int ran = 0;
-    t.machine.device.defineHotKey(1, 0x02, HotKeyStates::Unshifted); // the "1" key
+    t.machine.device.defineHotKey(1, typingKey('1').scanCode, HotKeyStates::Unshifted);
     t.machine.device.setHotKeyAction(1, [&] {
         ++ran;
         t.trainer.settings.speed = 9;
@@ -180,4 +181,4 @@ TEST(SignalTiming, TonesSoundOnlyWithSoundOn) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -1,14 +1,14 @@
 // Signals through the whole device: the picture on the framebuffer, the tones and the clock.
 #include "picture/SignalDisplay.h"
 #include "picture/ScenePicture.h"
-#include "trainer/Trainer.h"
 #include "support/TestMachine.h"
+#include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 struct Interrupted {}; // stands for the R and Esc keys, which never come back into a signal
@@ -18,10 +18,11 @@ struct Stage {
         trainer.settings.sound = 1;
         trainer.settings.speed = 6;
         trainer.settings.dayNight = 'd';
-        machine.platform.onSleep = [this](PitTime) {
+        machine.platform.onSleep = [this](PitTime deadline) {
             if (duringWait) {
                 duringWait();
             }
+            return deadline;
         };
         ScenePicture::prepareFlag(trainer);
         ScenePicture::drawScene(trainer);
@@ -278,4 +279,4 @@ TEST(ScenePicture, TheCgaFlagHangsFromTheLeftHandAtRest) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

@@ -2,6 +2,8 @@
 // before it is renamed into place, and the folder is synced after each rename and removal,
 // so a power cut can neither bring an old message back nor leave one removed without its
 // replacement written. Seen from outside, in the system calls of a traced session.
+#include "support/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,14 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace trainer::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct Call {
     std::string name; // fsync, rename, unlink
@@ -55,8 +53,8 @@ TEST(DurableWriteTest, FolderIsSyncedAfterEveryRenameAndRemoval) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "strace is not installed";
     }
-    const fs::path work = fs::path(::testing::TempDir()) / "durable-write";
-    fs::remove_all(work);
+    const TemporaryDirectory directory;
+    const fs::path& work = directory.path();
     fs::create_directories(work / "messages");
     const fs::path messages = fs::canonical(work / "messages");
     std::ofstream(messages / "messaggi.1", std::ios::binary) << "uno\r\n";
@@ -75,15 +73,15 @@ TEST(DurableWriteTest, FolderIsSyncedAfterEveryRenameAndRemoval) {
                      SIGNALSCRIPT_PATH + " --dir " + messages.string() + " " +
                      (work / "session.txt").string() + " >" + (work / "out.txt").string() + " 2>&1")
                         .c_str());
-    if (!fs::exists(trace) || readAll(trace).empty()) {
+    if (!fs::exists(trace) || readFile(trace).empty()) {
         GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";
     }
-    const std::string output = readAll(work / "out.txt");
+    const std::string output = readFile(work / "out.txt");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     ASSERT_NE(output.find("messaggi.1 5\n"), std::string::npos) << output; // "tre\r\n"
     ASSERT_EQ(output.find("messaggi.3"), std::string::npos) << output;
 
-    const std::vector<Call> calls = callsOf(readAll(trace));
+    const std::vector<Call> calls = callsOf(readFile(trace));
     int messageRenames = 0;
     int messageRemovals = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -108,7 +106,7 @@ TEST(DurableWriteTest, FolderIsSyncedAfterEveryRenameAndRemoval) {
     }
     EXPECT_EQ(messageRenames, 2) << "message 3 written, then written as message 1";
     EXPECT_EQ(messageRemovals, 1) << "message 3's file removed";
-    fs::remove_all(work);
 }
 
 } // namespace
+} // namespace trainer::testing

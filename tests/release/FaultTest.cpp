@@ -2,9 +2,10 @@
 // between the count and the read, the listing's name taken by a directory. The program must
 // go on (never crash, never end by itself) and a write that fails leaves the old message
 // whole.
-#include "messages/MessageFiles.h"
-#include "messages/ScriptOutput.h"
 #include "runner/ScriptRunner.h"
+#include "support/MessageFiles.h"
+#include "support/ScriptOutput.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,8 @@
 #include <streambuf>
 #include <string>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
-
-using testing::fileBytes;
-using testing::screenOf;
-using testing::TemporaryDirectory;
-using testing::ToMainMenu;
 
 namespace fs = std::filesystem;
 
@@ -160,13 +156,13 @@ TEST(FaultTest, FailedWritesLeaveEveryMessageWholeAndTheProgramGoesOn) {
                                               : "Errore: messaggio non scritto.";
             EXPECT_EQ(screenOf(result, 0, edition).row(top), notWritten) << result.output;
             EXPECT_EQ(screenOf(result, 2, edition).row(top), notWritten) << result.output;
-            const testing::Screen deletion = screenOf(result, 3, edition);
+            const Screen deletion = screenOf(result, 3, edition);
             EXPECT_EQ(deletion.row(top), hi ? "Errore: il messaggio 1 non e' stato cancellato."
                                             : "Errore: messaggio 1 non cancellato.");
             EXPECT_FALSE(deletion.shows("e' diventato")) << result.output;
             // The editor read back the message it could not change, and counted both.
             EXPECT_TRUE(screenOf(result, 1, edition).shows(" 2 messaggi")) << result.output;
-            const testing::Screen shown = screenOf(result, 4, edition);
+            const Screen shown = screenOf(result, 4, edition);
             EXPECT_TRUE(shown.shows(" 1 vecchio")) << result.output;
             EXPECT_TRUE(shown.shows(" 2 seconda")) << result.output;
             EXPECT_FALSE(fs::exists(fs.path() / "messtemp.tmp"));
@@ -290,4 +286,4 @@ TEST(FaultTest, MessageThatDisappearsAfterTheCountReadsAsEmpty) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

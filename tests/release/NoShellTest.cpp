@@ -1,6 +1,7 @@
 // A session through every main-menu entry, traced by strace: the trainer must start no
 // other process (no shell for the message listing, no helper of any kind).
 #include "support/ProcessTrace.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace trainer::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using trainer::testing::processStarts;
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class NoShellTest : public ::testing::Test {
   protected:
@@ -29,21 +25,12 @@ class NoShellTest : public ::testing::Test {
         if (std::system("command -v strace >/dev/null 2>&1") != 0) {
             GTEST_SKIP() << "strace is not installed";
         }
-        work_ = fs::path(::testing::TempDir()) /
-                ("noshell-" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(work_);
         fs::create_directories(work_ / "messages");
         if (run("strace -f -e trace=process -o " + (work_ / "probe").string() + " /bin/true") !=
             0) {
             GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";
         }
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-    }
-
     static int run(const std::string& command) {
         const int raw = std::system((command + " >/dev/null 2>&1").c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -56,10 +43,11 @@ class NoShellTest : public ::testing::Test {
         status_ = std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=process -o " +
                                trace.string() + " " + command)
                                   .c_str());
-        return readAll(trace);
+        return readFile(trace);
     }
 
-    fs::path work_;
+    TemporaryDirectory directory_;
+    const fs::path& work_ = directory_.path();
     int status_ = -1;
 };
 
@@ -115,7 +103,7 @@ TEST_F(NoShellTest, EveryMenuEntryOfBothEditionsStartsNoOtherProcess) {
             traced(std::string(SIGNALSCRIPT_PATH) + " --edition " + c.edition + " --dir " +
                    messages.string() + " " + (work_ / "session.txt").string() + " >" +
                    (work_ / "out.txt").string() + " 2>&1");
-        const std::string output = readAll(work_ / "out.txt");
+        const std::string output = readFile(work_ / "out.txt");
         // The session went all the way: the editor's message came and went, the program ended.
         ASSERT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << output;
         EXPECT_NE(output.find("messaggi.1 11\n"), std::string::npos) << output;
@@ -130,3 +118,4 @@ TEST_F(NoShellTest, EveryMenuEntryOfBothEditionsStartsNoOtherProcess) {
 }
 
 } // namespace
+} // namespace trainer::testing

@@ -1,4 +1,5 @@
 // The demonstration that ./run.sh plays where no window can open.
+#include "../support/TemporaryDirectory.h"
 #include "Picture.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,17 @@ namespace {
 
 TEST(DemoScriptTest, PlaysThroughInBothEditionsAndWritesItsPicturesAndSound) {
     for (const char* edition : {"hi", "lo"}) {
-        auto directory = std::filesystem::temp_directory_path() /
-                         ("sdl-demo-" + std::string(edition) + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
+        TemporaryDirectory scratch;
+        const std::filesystem::path& directory = scratch.path();
         std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
         std::string command = "cd " + directory.string() + " && " + SIGNALSCRIPT_PATH +
                               " --edition " + edition + " --wav demo.wav " + DEMO_SCRIPT_PATH +
                               " >demo.txt 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << edition << ": see " << directory;
+        const int status = std::system(command.c_str());
+        if (status != 0) {
+            scratch.keep();
+        }
+        ASSERT_EQ(status, 0) << edition << ": see " << directory;
         for (const char* shot : {"1-title-page.png", "2-main-menu.png", "3-scout-signalling.png",
                                  "4-phrase-sent.png", "5-alphabet-card.png"}) {
             auto picture = readPng(directory / shot);
@@ -35,7 +38,6 @@ TEST(DemoScriptTest, PlaysThroughInBothEditionsAndWritesItsPicturesAndSound) {
                   *readPng(directory / "2-main-menu.png"));
         // Twenty-odd seconds of sound: 44 100 frames of 2 bytes a second.
         EXPECT_GT(std::filesystem::file_size(directory / "demo.wav"), 20u * 44100 * 2) << edition;
-        std::filesystem::remove_all(directory);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <iostream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -12,20 +13,14 @@ void WindowFixture::SetUp() {
     }
     display = std::make_unique<VirtualDisplay>();
     ASSERT_NE(display->name(), ":-1") << "Xvfb did not start";
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name) {
-        c = c == '/' ? '_' : c;
-    }
-    directory =
-        std::filesystem::temp_directory_path() / ("sdl-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    scratch = std::make_unique<TemporaryDirectory>();
+    directory = scratch->path();
 }
 
 void WindowFixture::TearDown() {
-    if (!directory.empty() && !HasFailure()) {
-        std::filesystem::remove_all(directory);
+    if (scratch && HasFailure()) {
+        scratch->keep();
+        std::cerr << "the test's files are kept in " << directory << "\n";
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/TemporaryDirectory.h"
 #include "Picture.h"
 #include "VirtualDisplay.h"
 
@@ -15,7 +16,8 @@ namespace trainer::testing {
 
 using namespace std::chrono_literals;
 
-// A test with its own X server and a scratch directory; skipped where Xvfb is missing.
+// A test with its own X server and a scratch directory, kept for a look when the test fails;
+// skipped where Xvfb is missing.
 class WindowFixture : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -35,6 +37,7 @@ class WindowFixture : public ::testing::Test {
     void keys(const std::string& keyNames);
 
     std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<TemporaryDirectory> scratch;
     std::filesystem::path directory;
 };
 

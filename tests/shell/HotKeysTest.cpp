@@ -1,4 +1,4 @@
-#include "shell/FlowSession.h"
+#include "support/FlowSession.h"
 
 #include "trainer/FlowJump.h"
 #include "trainer/HotKeys.h"
@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace trainer::flowtest {
+namespace trainer::testing {
 namespace {
 
 using End = FlowSession::End;
@@ -23,12 +23,12 @@ struct TrappedRun {
     float speed = 0;
 };
 
-TrappedRun readWithTransmissionKeysOn(KeyEvent pressed) {
+TrappedRun readWithTransmissionKeysOn(std::string_view pressed) {
     FlowSession s(Edition::Hi);
     s.prepare();
     HotKeys::enableTransmissionKeys(s.trainer);
     TrappedRun run;
-    s.press(pressed).type("q");
+    s.script({pressed, "key q"});
     s.runFlow([&] {
         try {
             run.read += s.device.readKey();
@@ -46,24 +46,24 @@ TrappedRun readWithTransmissionKeysOn(KeyEvent pressed) {
 TEST(HotKeysTest, TrappedOnlyUnshiftedAndWithoutLocksExceptF1) {
     struct Case {
         const char* name;
-        KeyEvent key;
-        std::string reaches; // what the read gets first
+        std::string_view pressed; // script lines
+        std::string reaches;      // what the read gets first
         bool restarts;
         bool ends;
         float speed;
     } cases[] = {
-        {"r", key('r'), "q", true, false, 6},
-        {"r with Caps Lock", withCapsLock({'R', 19}), "R", false, false, 6},
-        {"R with Shift", key('R'), "R", false, false, 6},
-        {"Esc", escKey(), "q", false, true, 6},
-        {"digit 7", key('7'), "q", false, false, 7},
-        {"digit 9", key('9'), "q", false, false, 9},
-        {"digit 1", key('1'), "q", false, false, 1},
-        {"digit 7 with Num Lock", withNumLock(key('7')), "7", false, false, 6},
-        {"digit 0 is no hot key", key('0'), "0", false, false, 6},
+        {"r", "key r", "q", true, false, 6},
+        {"r with Caps Lock", "caps on\nkey r\ncaps off", "R", false, false, 6},
+        {"R with Shift", "key R", "R", false, false, 6},
+        {"Esc", "key Esc", "q", false, true, 6},
+        {"digit 7", "key 7", "q", false, false, 7},
+        {"digit 9", "key 9", "q", false, false, 9},
+        {"digit 1", "key 1", "q", false, false, 1},
+        {"digit 7 with Num Lock", "num on\nkey 7\nnum off", "7", false, false, 6},
+        {"digit 0 is no hot key", "key 0", "0", false, false, 6},
     };
     for (const Case& c : cases) {
-        const TrappedRun run = readWithTransmissionKeysOn(c.key);
+        const TrappedRun run = readWithTransmissionKeysOn(c.pressed);
         EXPECT_EQ(run.read, c.reaches) << c.name;
         EXPECT_EQ(run.restarted, c.restarts) << c.name;
         EXPECT_EQ(run.jumped.has_value(), c.ends) << c.name;
@@ -75,10 +75,9 @@ TEST(HotKeysTest, F1CountsWithShiftAndLocks) {
     FlowSession s(Edition::Hi);
     s.prepare();
     s.device.enableHotKey(HotKeys::F1);
-    KeyEvent shiftedF1 = withNumLock(withCapsLock(f1Key()));
-    shiftedF1.shift = true;
-    s.press(shiftedF1).type("a").wait(1).then([&] { EXPECT_TRUE(s.screenHas(CardPrompt)); });
-    s.type("b");
+    s.script({"caps on", "num on", "key Shift+F1", "caps off", "num off", "key a", "wait 1"})
+        .then([&] { EXPECT_TRUE(s.screenHas(CardPrompt)); });
+    s.script({"key b"});
     std::string read;
     s.runFlow([&] {
         read += s.device.readKey();
@@ -98,9 +97,9 @@ TEST(HotKeysTest, EscEndsTheTransmissionBackToTheMenuByDayAndRedrawnByNight) {
         s.device.setTextWindow();
         std::optional<EntryPoint> target;
         std::string afterwards;
-        s.press(escKey()).wait(0.5).type("7r").wait(0.5).press(f1Key()).wait(0.5);
+        s.script({"key Esc", "wait 0.5", "type 7r", "wait 0.5", "key F1", "wait 0.5"});
         s.then([&] { EXPECT_TRUE(s.screenHas(CardPrompt)) << "F1 is on again"; });
-        s.type("q").wait(0.5);
+        s.script({"key q", "wait 0.5"});
         s.runFlow([&] {
             try {
                 s.device.locate(30, 1);
@@ -135,7 +134,7 @@ TEST(HotKeysTest, CgaEscLeavesTheWindowAndF1AsTheyAre) {
     HotKeys::enableTransmissionKeys(s.trainer);
     std::optional<EntryPoint> target;
     std::string afterwards;
-    s.press(escKey()).wait(0.5).press(f1Key()).type("5");
+    s.script({"key Esc", "wait 0.5", "key F1 5"});
     s.runFlow([&] {
         try {
             for (;;) {
@@ -160,7 +159,7 @@ TEST(HotKeysTest, RestartPhraseClearsTheWindowAndLeavesTheFlow) {
     HotKeys::enableTransmissionKeys(s.trainer);
     bool restarted = false;
     bool cameBack = false;
-    s.type("r");
+    s.script({"key r"});
     s.runFlow([&] {
         try {
             s.device.printText("sending", false);
@@ -179,4 +178,4 @@ TEST(HotKeysTest, RestartPhraseClearsTheWindowAndLeavesTheFlow) {
 }
 
 } // namespace
-} // namespace trainer::flowtest
+} // namespace trainer::testing

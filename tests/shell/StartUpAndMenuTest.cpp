@@ -1,39 +1,36 @@
-#include "shell/FlowSession.h"
+#include "support/FlowSession.h"
+#include "support/RowTable.h"
 
 #include <gtest/gtest.h>
 
-namespace trainer::flowtest {
+namespace trainer::testing {
 namespace {
 
 using End = FlowSession::End;
 
 TEST(StartUpTest, EgaTitlePageThenMenuWithTheUsersSettings) {
     FlowSession s(Edition::Hi);
-    s.until("-.../.-/-/-/")
+    s.script({"until -.../.-/-/-/"})
         .then([&] {
-            EXPECT_EQ(s.row(40), "-.../.-/-/-/..//..-/-.//-/.-/.../-/---//");
-            EXPECT_EQ(s.row(41), "");
-            EXPECT_EQ(s.row(42), ".--././.-.//-.-./---/--/../-./-.-./../.-/.-././");
+            EXPECT_TRUE(rowsAre(s, {{40, "-.../.-/-/-/..//..-/-.//-/.-/.../-/---//"},
+                                    {41, ""},
+                                    {42, ".--././.-.//-.-./---/--/../-./-.-./../.-/.-././"}}));
             EXPECT_EQ(s.colourAt(40, 1), 10);
             EXPECT_EQ(s.colourAt(42, 1), 3);
             EXPECT_EQ(s.trainer.settings.sound, 0);
             EXPECT_EQ(s.trainer.settings.speed, 8);
         })
-        .wait(20)
+        .script({"wait 20"})
         .then([&] { EXPECT_TRUE(s.screenHas("-.../.-/-/-/")) << "the title page waits for a key"; })
-        .press(upKey())
-        .until("Termine trasmissioni")
+        .script({"key Up", "until Termine trasmissioni"})
         .then([&] {
-            const char* rows[] = {"1. Trasmissione tra me e voi",
-                                  "2. Trasmissione tra di voi",
-                                  "3. Scelta opzioni varie",
-                                  "4. Modifica messaggi",
-                                  "5. Termine trasmissioni",
-                                  "",
-                                  "F1 In ogni momento per vedere l'alfabeto"};
-            for (int i = 0; i < 7; ++i) {
-                EXPECT_EQ(s.row(28 + i), rows[i]) << "row " << 28 + i;
-            }
+            EXPECT_TRUE(rowsAre(s, {{28, "1. Trasmissione tra me e voi"},
+                                    {29, "2. Trasmissione tra di voi"},
+                                    {30, "3. Scelta opzioni varie"},
+                                    {31, "4. Modifica messaggi"},
+                                    {32, "5. Termine trasmissioni"},
+                                    {33, ""},
+                                    {34, "F1 In ogni momento per vedere l'alfabeto"}}));
             for (int r = 28; r <= 32; ++r) {
                 EXPECT_EQ(s.colourAt(r, 1), 3);
                 EXPECT_EQ(s.colourAt(r, 4), 13);
@@ -49,35 +46,32 @@ TEST(StartUpTest, EgaTitlePageThenMenuWithTheUsersSettings) {
             EXPECT_EQ(s.trainer.settings.dayNight, "d");
             EXPECT_TRUE(s.device.toneLog().empty()) << "the title dashes are silent";
         })
-        .wait(5);
+        .script({"wait 5"});
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
 }
 
 TEST(StartUpTest, CgaTitlePageOnRows22To24AndMenuFillingRow22) {
     FlowSession s(Edition::Lo);
-    s.until("-.../.-/")
+    s.script({"until -.../.-/"})
         .then([&] {
-            EXPECT_EQ(s.row(22), "-.../.-/-/-/..//..-/-.//-/.-/.../-/---//");
-            EXPECT_EQ(s.row(23), ".--././.-.//");
-            EXPECT_EQ(s.row(24), "-.-./---/--/../-./-.-./../.-/.-././");
+            EXPECT_TRUE(rowsAre(s, {{22, "-.../.-/-/-/..//..-/-.//-/.-/.../-/---//"},
+                                    {23, ".--././.-.//"},
+                                    {24, "-.-./---/--/../-./-.-./../.-/.-././"}}));
         })
-        .press(f1Key()) // no hot key is on yet: F1 is an ordinary key here
-        .until("Termine trasmissioni")
+        // no hot key is on yet: F1 is an ordinary key here
+        .script({"key F1", "until Termine trasmissioni"})
         .then([&] {
-            const char* rows[] = {"1.   Trasmissione tra me e voi",
-                                  "2.   Trasmissione tra di voi",
-                                  "3.   Scelta opzioni varie",
-                                  "4.   Modifica messaggi",
-                                  "5.   Termine trasmissioni",
-                                  "",
-                                  "F1 in ogni momento per vedere l'alfabeto"};
-            for (int i = 0; i < 7; ++i) {
-                EXPECT_EQ(s.row(16 + i), rows[i]) << "row " << 16 + i;
-            }
+            EXPECT_TRUE(rowsAre(s, {{16, "1.   Trasmissione tra me e voi"},
+                                    {17, "2.   Trasmissione tra di voi"},
+                                    {18, "3.   Scelta opzioni varie"},
+                                    {19, "4.   Modifica messaggi"},
+                                    {20, "5.   Termine trasmissioni"},
+                                    {21, ""},
+                                    {22, "F1 in ogni momento per vedere l'alfabeto"},
+                                    {23, ""}}));
             EXPECT_EQ(s.device.rowText(16), "1.   Trasmissione tra me e voi          ")
                 << "the first entry keeps its trailing blank";
-            EXPECT_EQ(s.row(23), "");
             EXPECT_EQ(s.device.cursorRow(), 23);
             EXPECT_EQ(s.device.cursorColumn(), 1);
             EXPECT_EQ(s.trainer.settings.speed, 6);
@@ -87,7 +81,7 @@ TEST(StartUpTest, CgaTitlePageOnRows22To24AndMenuFillingRow22) {
             }
             EXPECT_FALSE(s.screenHas("vedere il resto")) << "F1 ended the title, no card";
         })
-        .wait(1);
+        .script({"wait 1"});
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
 }
@@ -96,7 +90,9 @@ TEST(MainMenuTest, EntryFiveEndsAtOnceInBothEditions) {
     for (Edition edition : {Edition::Hi, Edition::Lo}) {
         FlowSession s(edition);
         double pressedAt = 0;
-        s.type("x").until("Termine trasmissioni").then([&] { pressedAt = s.seconds(); }).type("5");
+        s.script({"key x", "until Termine trasmissioni"})
+            .then([&] { pressedAt = s.seconds(); })
+            .script({"key 5"});
         EXPECT_EQ(s.runProgram(), End::ProgramEnded);
         EXPECT_LT(s.seconds() - pressedAt, 0.06) << "within one clock tick";
     }
@@ -104,11 +100,11 @@ TEST(MainMenuTest, EntryFiveEndsAtOnceInBothEditions) {
 
 TEST(MainMenuTest, DigitsAtTheMenuAreChoicesNeverSpeedKeys) {
     FlowSession s(Edition::Hi);
-    s.type("x").until("Termine trasmissioni").type("7").wait(1).then([&] {
+    s.script({"key x", "until Termine trasmissioni", "key 7", "wait 1"}).then([&] {
         EXPECT_EQ(s.trainer.settings.speed, 6);
         EXPECT_EQ(s.row(28), "1. Trasmissione tra me e voi") << "7 is no entry: ignored";
     });
-    s.type("3").until("Suono:").then([&] { EXPECT_EQ(s.trainer.settings.speed, 6); });
+    s.script({"key 3", "until Suono:"}).then([&] { EXPECT_EQ(s.trainer.settings.speed, 6); });
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
 }
@@ -119,14 +115,14 @@ TEST(MainMenuTest, HundredThousandRoundTripsDoNotGrowTheStack) {
     FlowSession s(Edition::Lo);
     constexpr int Trips = 100000;
     int depthAfterFirstTrips = 0;
-    s.type("x").until("Termine trasmissioni");
+    s.script({"key x", "until Termine trasmissioni"});
     for (int trip = 0; trip < Trips; ++trip) {
-        s.type("3\r\r\r");
+        s.script({"key 3 Return Return Return"});
         if (trip == 10) {
             s.then([&] { depthAfterFirstTrips = s.maxStackDepth(); });
         }
     }
-    s.until("Termine trasmissioni").wait(0.1);
+    s.script({"until Termine trasmissioni", "wait 0.1"});
     EXPECT_EQ(s.runProgram(), End::ScriptDone);
     EXPECT_EQ(s.stepsLeft(), 0);
     EXPECT_GT(depthAfterFirstTrips, 0);
@@ -134,4 +130,4 @@ TEST(MainMenuTest, HundredThousandRoundTripsDoNotGrowTheStack) {
 }
 
 } // namespace
-} // namespace trainer::flowtest
+} // namespace trainer::testing

@@ -1,58 +1,29 @@
 #pragma once
 
-// A small emulated PC for flow tests: the headless platform, the device layer of one edition
-// and a fresh directory of its own, with helpers to press keys and read the text grid.
+// A small emulated PC for device and flow tests: the headless platform, the device layer of
+// one edition and a fresh directory of its own, with helpers to press keys and read the text
+// grid. The test calls the device (or a flow) itself; a hook on the platform's sleep may act
+// while the program waits.
 //
-// Keys are taken in the order pressed, and whatever has been pressed by now is taken at the
-// next device operation: a hot-key action that waits for a key (the alphabet card) reads the
-// first ordinary key in the buffer, which may be one typed before the hot key. Give presses
-// times (inTicks) to place them inside a wait.
+// Keys are taken in the order pressed, one per wake-up of the machine, as in the runner and
+// the window: after a device operation has taken a key, the next one reaches the machine only
+// once it has slept (idle, or any wait; the sleep then ends at once). Keys that come during a
+// wait (a read, a tone) pile up in the buffer and their hot keys act at the next step: a
+// hot-key action that waits for a key (the alphabet card) then reads the first ordinary key in
+// the buffer, which may be one typed before the hot key. Give presses times (inTicks) to place
+// them inside a wait.
 
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
-#include "device/ScanCodes.h"
 #include "editions/ScreenProfiles.h"
+#include "support/Keys.h"
+#include "support/TemporaryDirectory.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace trainer {
-
-// Modifiers held and locks on for one press.
-struct KeyLocks {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    bool capsLock = false;
-    bool numLock = false;
-};
-
-class TestDirectory {
-  public:
-    TestDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "trainer-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a test directory");
-        }
-        path_ = pattern;
-    }
-    ~TestDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TestDirectory(const TestDirectory&) = delete;
-    TestDirectory& operator=(const TestDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+namespace trainer::testing {
 
 class TestMachine {
   public:
@@ -66,49 +37,15 @@ class TestMachine {
         device.setScreenMode();
     }
 
-    // A plain character (code page 437 byte) as its key on a US keyboard. Letters follow
-    // Shift and Caps Lock as the keyboard does: press('R', {.capsLock = true}) is R typed with
-    // Caps Lock on and no Shift.
+    // A key press now, or at the given program time.
+    void press(const KeyEvent& key, std::optional<PitTime> at = {}) { platform.pressKey(key, at); }
+    // A plain character (code page 437 byte) as its key on a US keyboard (see typingKey).
     void press(char character, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
-        KeyEvent key;
-        key.character = static_cast<std::uint8_t>(character);
-        if (auto found = keyTyping(key.character)) {
-            key.scanCode = found->key->scanCode;
-            key.shift = isLetterKey(*found->key) ? found->shift != locks.capsLock || locks.shift
-                                                 : found->shift || locks.shift;
-        } else {
-            key.shift = locks.shift; // a character of no key of its own: scan code 0
-        }
-        apply(key, locks);
-        platform.pressKey(key, at);
+        press(typingKey(character, locks), at);
     }
-
     // A named key ("F1", "Esc", "Left" ...; see PcKeyboard) as the keyboard reports it.
     void pressNamed(std::string_view name, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
-        const KeyCap* cap = keyNamed(name);
-        if (cap == nullptr) {
-            throw std::invalid_argument("no key named " + std::string(name));
-        }
-        if (isExtendedKey(*cap)) {
-            pressExtended(cap->scanCode, locks, at);
-        } else {
-            KeyEvent key;
-            key.scanCode = cap->scanCode;
-            key.character = locks.shift ? cap->shifted : cap->character;
-            key.shift = locks.shift;
-            apply(key, locks);
-            platform.pressKey(key, at);
-        }
-    }
-
-    // An extended key (F1, arrows ...) by its scan code.
-    void pressExtended(std::uint8_t scanCode, KeyLocks locks = {}, std::optional<PitTime> at = {}) {
-        KeyEvent key;
-        key.character = -1;
-        key.scanCode = scanCode;
-        key.shift = locks.shift;
-        apply(key, locks);
-        platform.pressKey(key, at);
+        press(namedKey(name, locks), at);
     }
 
     // Every byte of the text as a key press, all at the same moment (now, or at).
@@ -120,6 +57,19 @@ class TestMachine {
     void typeLine(std::string_view text, std::optional<PitTime> at = {}) {
         type(text, at);
         press('\r', {}, at);
+    }
+
+    // pollKey as a program waiting for a key calls it: looks, and sleeps until the next key
+    // comes, until a key reaches it or none is left to come. Keys reach the machine one per
+    // wake-up, so that keys pressed together take a look each.
+    std::string pollKeyAsKeysCome() {
+        for (;;) {
+            std::string key = device.pollKey();
+            if (!key.empty() || !platform.keysPending()) {
+                return key;
+            }
+            device.idle();
+        }
     }
 
     // Row r of the text grid without the blanks at either end ...
@@ -147,17 +97,9 @@ class TestMachine {
         return text;
     }
 
-    TestDirectory directory;
+    TemporaryDirectory directory;
     HeadlessPlatform platform;
     DeviceLayer device;
-
-  private:
-    static void apply(KeyEvent& key, const KeyLocks& locks) {
-        key.ctrl = locks.ctrl;
-        key.alt = locks.alt;
-        key.capsLock = locks.capsLock;
-        key.numLock = locks.numLock;
-    }
 };
 
-} // namespace trainer
+} // namespace trainer::testing

@@ -1,4 +1,6 @@
-#include "tools/PngReader.h"
+#include "support/PngReader.h"
+#include "support/SignalscriptProcess.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,51 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace trainer::testing {
 namespace {
-
-struct ProcessRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::filesystem::path scratchFile(const std::string& suffix) {
-    auto name = std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
-    return std::filesystem::path(testing::TempDir()) / (name + suffix);
-}
-
-// Runs signalscript with the given arguments in the given directory, its standard input read
-// from one path and its standard output written to another; what it wrote is kept when the
-// output is a file.
-ProcessRun signalscriptRedirected(const std::string& arguments, const std::filesystem::path& in,
-                                  const std::filesystem::path& out,
-                                  const std::filesystem::path& workingDirectory = ".") {
-    auto err = scratchFile(".err");
-    std::string command = "cd " + workingDirectory.string() + " && " +
-                          std::string(SIGNALSCRIPT_PATH) + " " + arguments + " <" + in.string() +
-                          " >" + out.string() + " 2>" + err.string();
-    int raw = std::system(command.c_str());
-    ProcessRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (std::filesystem::is_regular_file(out)) {
-        run.out = readAll(out);
-    }
-    run.err = readAll(err);
-    return run;
-}
-
-// Runs signalscript with the given arguments and standard input, in the given directory.
-ProcessRun signalscript(const std::string& arguments, const std::string& input,
-                        const std::filesystem::path& workingDirectory = ".") {
-    auto in = scratchFile(".in");
-    std::ofstream(in, std::ios::binary) << input;
-    return signalscriptRedirected(arguments, in, scratchFile(".out"), workingDirectory);
-}
 
 TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
     ProcessRun badOption = signalscript("--edition mid", "");
@@ -80,17 +39,18 @@ TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
 
 // Opening a directory succeeds; only reading it fails.
 TEST(Signalscript, ADirectoryAsTheScriptGivesStatusTwoAndSaysWhy) {
-    auto directory = std::filesystem::path(testing::TempDir()) / "a-directory";
-    std::filesystem::create_directories(directory);
+    const TemporaryDirectory directory;
     auto empty = scratchFile(".in");
     std::ofstream(empty, std::ios::binary) << "";
 
-    ProcessRun asFile = signalscriptRedirected(directory.string(), empty, scratchFile(".out"));
+    ProcessRun asFile =
+        signalscriptRedirected(directory.path().string(), empty, scratchFile(".out"));
     EXPECT_EQ(asFile.status, 2);
-    EXPECT_EQ(asFile.err, "signalscript: cannot read " + directory.string() + ": Is a directory\n");
+    EXPECT_EQ(asFile.err,
+              "signalscript: cannot read " + directory.path().string() + ": Is a directory\n");
     EXPECT_EQ(asFile.out, "");
 
-    ProcessRun asInput = signalscriptRedirected("", directory, scratchFile(".out"));
+    ProcessRun asInput = signalscriptRedirected("", directory.path(), scratchFile(".out"));
     EXPECT_EQ(asInput.status, 2);
     EXPECT_EQ(asInput.err, "signalscript: cannot read the standard input\n");
     EXPECT_EQ(asInput.out, "");
@@ -144,28 +104,6 @@ TEST(Signalscript, BinaryGarbageAsAScriptIsRefusedNotRun) {
     EXPECT_EQ(run.err.substr(0, 5), "line ");
 }
 
-} // namespace
-
-namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 TEST(SignalscriptSession, TheMainMenuAppearsAndFiveEndsTheProgram) {
     ProcessRun run = signalscript("", "key Space\n"
                                       "until 1. Trasmissione tra me e voi within 60\n"
@@ -192,55 +130,26 @@ TEST(SignalscriptSession, TheCgaEditionHasNoDayNightSetting) {
     EXPECT_EQ(run.out, "settings sound=1 transcription=1 speed=6\n");
 }
 
-TEST(SignalscriptSession, AnHourAtTheMainMenuTakesLessThanASecond) {
-    double cpuBefore = childrenCpuSeconds();
-    auto start = std::chrono::steady_clock::now();
-    ProcessRun run = signalscript("", "key Space\nuntil Termine trasmissioni within 60\n"
-                                      "wait 3600\nscreen\n");
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu = childrenCpuSeconds() - cpuBefore;
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, 14), "screen at 3600");
-    EXPECT_LT(wall, 1.0);
-    EXPECT_LT(cpu, 1.0);
-}
-
-TEST(SignalscriptSession, RealTimeWaitingSleepsInsteadOfSpinning) {
-    double cpuBefore = childrenCpuSeconds();
-    auto start = std::chrono::steady_clock::now();
-    ProcessRun run = signalscript("--realtime", "key Space\nuntil Termine trasmissioni within 60\n"
-                                                "wait 3\nsettings\n");
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double cpu = childrenCpuSeconds() - cpuBefore;
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_GE(wall, 3.0);
-    EXPECT_LT(cpu, 0.03 * wall);
-}
-
 // The example session of the user documentation runs as the documentation says.
 TEST(SignalscriptSession, TheDocumentedExampleRunsAsDescribed) {
-    auto repository = std::filesystem::path(SIGNAL_TEST_DATA).parent_path().parent_path();
-    std::string page = readAll(repository / "docs" / "signalscript.md");
+    std::string page = readFile(SIGNALSCRIPT_PAGE_PATH);
     auto start = page.find("```\n# SIGNALHI");
     ASSERT_NE(start, std::string::npos);
     start += 4;
     std::string script = page.substr(start, page.find("```", start) - start);
 
-    auto directory = std::filesystem::path(testing::TempDir()) / "documented-example";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-    ProcessRun run = signalscript("", script, directory);
+    const TemporaryDirectory directory;
+    ProcessRun run = signalscript("", script, directory.path());
     ASSERT_EQ(run.status, 0) << run.err;
     auto lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(lines[0], "settings sound=1 transcription=1 speed=6 dayNight=d");
     EXPECT_EQ(lines[1], "settings sound=0 transcription=1 speed=3 dayNight=d");
     EXPECT_EQ(lines[2].substr(0, 9), "ended at ");
-    trainer::PngImage shot;
-    ASSERT_TRUE(trainer::readPng(directory / "menu.png", shot));
+    PngImage shot;
+    ASSERT_TRUE(readPng(directory / "menu.png", shot));
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 350);
-    std::filesystem::remove_all(directory);
 }
 
 // The sound's length stands at the start of a WAV file, and a pipe cannot be rewound to it
@@ -248,23 +157,21 @@ TEST(SignalscriptSession, TheDocumentedExampleRunsAsDescribed) {
 TEST(SignalscriptSession, TheWavThroughAPipeIsTheWavOfAFile) {
     const std::string script = "key Space\nuntil Termine trasmissioni within 60\nkey 2\n"
                                "until pausa\nkey . -\nwait 6\n";
-    auto directory = std::filesystem::path(testing::TempDir()) / "wav-pipe";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    const TemporaryDirectory directory;
     ProcessRun toFile =
-        signalscript("--wav " + (directory / "file.wav").string(), script, directory);
+        signalscript("--wav " + (directory / "file.wav").string(), script, directory.path());
     ASSERT_EQ(toFile.status, 0) << toFile.err;
     std::ofstream(directory / "script.txt", std::ios::binary) << script;
-    const std::string command = "cd " + directory.string() + " && (" + SIGNALSCRIPT_PATH +
+    const std::string command = "cd " + directory.path().string() + " && (" + SIGNALSCRIPT_PATH +
                                 " --wav /dev/stdout script.txt; echo $? >status) | cat >pipe.wav";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readAll(directory / "status"), "0\n");
-    const std::string wav = readAll(directory / "file.wav");
-    const std::string piped = readAll(directory / "pipe.wav");
+    EXPECT_EQ(readFile(directory / "status"), "0\n");
+    const std::string wav = readFile(directory / "file.wav");
+    const std::string piped = readFile(directory / "pipe.wav");
     EXPECT_EQ(piped.size(), wav.size());
     EXPECT_TRUE(piped == wav) << "the bytes differ";
     EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos) << "the keyed signs sound";
-    std::filesystem::remove_all(directory);
 }
 
 } // namespace
+} // namespace trainer::testing

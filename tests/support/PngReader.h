@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 
 struct PngImage {
     int width = 0;
@@ -55,4 +55,4 @@ inline bool readPng(const std::filesystem::path& file, PngImage& image) {
     return true;
 }
 
-} // namespace trainer
+} // namespace trainer::testing

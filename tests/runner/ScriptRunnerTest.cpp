@@ -1,8 +1,10 @@
 #include "runner/ScriptRunner.h"
 
 #include "device/DeviceLayer.h"
+#include "support/PngReader.h"
+#include "support/RunnerSession.h"
+#include "support/TemporaryDirectory.h"
 #include "trainer/Trainer.h"
-#include "tools/PngReader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 ScriptOptions hiOptions() {
@@ -28,18 +30,6 @@ ScriptOptions loOptions() {
     ScriptOptions options;
     options.edition = Edition::Lo;
     return options;
-}
-
-// Polls the keyboard for ever, as a busy loop of the trainer does.
-[[noreturn]] void pollForEver(DeviceLayer& device,
-                              const std::function<void(const std::string&)>& onKey = {}) {
-    for (;;) {
-        std::string key = device.pollKey();
-        if (!key.empty() && onKey) {
-            onKey(key);
-        }
-        device.idle();
-    }
 }
 
 std::string blankRows(int count) {
@@ -133,36 +123,6 @@ TEST(ScriptRunner, AFailedUntilPrintsTheScreenAndStopsWithStatusOne) {
     EXPECT_FALSE(ranOn);
 }
 
-TEST(ScriptRunner, AnHourOfWaitingTakesLessThanASecond) {
-    auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
-    auto start = std::chrono::steady_clock::now();
-    ScriptResult result = runScript("wait 3600\nscreen\n", loOptions(), program);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(result.output.substr(0, 19), "screen at 3600.00\n\n");
-    EXPECT_LT(seconds, 1.0);
-}
-
-TEST(ScriptRunner, RealTimeWaitsOnTheRealClockWithoutSpinning) {
-    auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
-    ScriptOptions options = loOptions();
-    options.realtime = true;
-    auto cpu = [] {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    };
-    double cpuStart = cpu();
-    auto start = std::chrono::steady_clock::now();
-    ScriptResult result = runScript("wait 1\nscreen\n", options, program);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double used = cpu() - cpuStart;
-    EXPECT_EQ(result.output.substr(0, 13), "screen at 1.0");
-    EXPECT_GE(wall, 1.0);
-    EXPECT_LT(wall, 1.5);
-    EXPECT_LT(used, 0.05); // under 5 % of a core
-}
-
 TEST(ScriptRunner, TheProgramEndingByItselfIsReportedAndEndsTheRun) {
     auto program = [](Trainer& trainer) {
         pollForEver(trainer.device, [&](const std::string& key) {
@@ -231,8 +191,7 @@ TEST(ScriptRunner, SettingsShowsTheTrainersSettingsAndDayNightOnlyWhereItExists)
 }
 
 TEST(ScriptRunner, FilesListsTheMessageFilesOfTheDirectorySortedWithTheirSizes) {
-    auto directory = std::filesystem::path(testing::TempDir()) / "script-files";
-    std::filesystem::remove_all(directory);
+    const TemporaryDirectory directory;
     std::filesystem::create_directories(directory / "messaggi.dir");
     auto write = [&](const char* name, std::size_t size) {
         std::ofstream(directory / name, std::ios::binary) << std::string(size, 'x');
@@ -244,11 +203,10 @@ TEST(ScriptRunner, FilesListsTheMessageFilesOfTheDirectorySortedWithTheirSizes) 
     write("messaggi", 5);
     write("xmessaggi.2", 5);
     ScriptOptions options = loOptions();
-    options.directory = directory;
+    options.directory = directory.path();
     auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
     EXPECT_EQ(runScript("files\n", options, program).output,
               "MESSAGGI.12 3\nMessaggi.3 0\nmessaggi.1 10\n");
-    std::filesystem::remove_all(directory);
 }
 
 TEST(ScriptRunner, ShotWritesTheFramebufferAsAnIndexedPng) {
@@ -262,8 +220,8 @@ TEST(ScriptRunner, ShotWritesTheFramebufferAsAnIndexedPng) {
         drawn = trainer.device.framebuffer();
         pollForEver(trainer.device);
     };
-    auto file = std::filesystem::path(testing::TempDir()) / "script-shot.png";
-    std::filesystem::remove(file);
+    const TemporaryDirectory directory;
+    const auto file = directory / "script-shot.png";
     ScriptResult result = runScript("shot " + file.string() + "\n", hiOptions(), program);
     EXPECT_EQ(result.exitStatus, 0);
     PngImage image;
@@ -277,7 +235,6 @@ TEST(ScriptRunner, ShotWritesTheFramebufferAsAnIndexedPng) {
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(image.palette[i], drawn.colours[i]);
     }
-    std::filesystem::remove(file);
 
     ScriptResult refused =
         runScript("wait 1\nshot /nonexistent-directory/x.png\nscreen\n", hiOptions(), program);
@@ -290,7 +247,8 @@ TEST(ScriptRunner, WavHoldsTheWholeRunWithTheTones) {
         pollForEver(trainer.device, [&](const std::string&) { trainer.device.tone(1000, 9); });
     };
     ScriptOptions options = loOptions();
-    options.wavFile = std::filesystem::path(testing::TempDir()) / "script-sound.wav";
+    const TemporaryDirectory directory;
+    options.wavFile = directory / "script-sound.wav";
     ScriptResult result = runScript("wait 0.5\nkey a\nwait 1.5\n", options, program);
     EXPECT_EQ(result.exitStatus, 0);
     std::ifstream in(*options.wavFile, std::ios::binary);
@@ -304,7 +262,6 @@ TEST(ScriptRunner, WavHoldsTheWholeRunWithTheTones) {
     EXPECT_EQ(sample(0.4), 0);
     EXPECT_NE(sample(0.6), 0);
     EXPECT_EQ(sample(1.2), 0);
-    std::filesystem::remove(*options.wavFile);
 }
 
 // The bytes the C library's allocator has handed out and not got back.
@@ -403,4 +360,4 @@ TEST(ScriptRunner, OtherFailuresOfTheProgramPassThrough) {
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing

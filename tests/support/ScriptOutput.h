@@ -4,6 +4,7 @@
 #include "editions/ScreenProfiles.h"
 #include "runner/ScriptRunner.h"
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,26 @@ inline std::vector<std::string> linesStarting(const std::string& output,
         }
     }
     return lines;
+}
+
+// One `tone` report: when it was asked for and when it starts, in seconds, its pitch and length.
+struct Tone {
+    double askedAt = 0;
+    double startedAt = 0;
+    int hertz = 0;
+    int ticks = 0;
+};
+
+inline std::vector<Tone> tonesOf(const std::string& output) {
+    std::vector<Tone> tones;
+    for (const std::string& line : linesStarting(output, "tone at")) {
+        Tone t;
+        if (std::sscanf(line.c_str(), "tone at %lf start %lf hz %d ticks %d", &t.askedAt,
+                        &t.startedAt, &t.hertz, &t.ticks) == 4) {
+            tones.push_back(t);
+        }
+    }
+    return tones;
 }
 
 // From start-up to the main menu: any key ends the title page.

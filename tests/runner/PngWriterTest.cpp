@@ -1,12 +1,13 @@
 #include "runner/PngWriter.h"
 
-#include "tools/PngReader.h"
+#include "support/PngReader.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace trainer {
+namespace trainer::testing {
 namespace {
 
 TEST(PngWriter, WritesAttributesAsIndicesAndTheDisplayedColoursAsPalette) {
@@ -21,7 +22,8 @@ TEST(PngWriter, WritesAttributesAsIndicesAndTheDisplayedColoursAsPalette) {
         screen.colours[i] = {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i),
                              static_cast<std::uint8_t>(i * 5)};
     }
-    auto file = std::filesystem::path(testing::TempDir()) / "png-writer-test.png";
+    const TemporaryDirectory directory;
+    const auto file = directory / "png-writer-test.png";
     ASSERT_TRUE(writeIndexedPng(file, screen));
 
     PngImage image;
@@ -35,7 +37,6 @@ TEST(PngWriter, WritesAttributesAsIndicesAndTheDisplayedColoursAsPalette) {
         EXPECT_EQ(image.palette[i], screen.colours[i]) << i;
     }
     EXPECT_EQ(image.pixels, screen.pixels);
-    std::filesystem::remove(file);
 }
 
 TEST(PngWriter, RefusesAFileThatCannotBeWrittenAndAnEmptyScreen) {
@@ -44,9 +45,9 @@ TEST(PngWriter, RefusesAFileThatCannotBeWrittenAndAnEmptyScreen) {
     screen.height = 2;
     screen.pixels.assign(4, 1);
     EXPECT_FALSE(writeIndexedPng("/nonexistent-directory/shot.png", screen));
-    auto file = std::filesystem::path(testing::TempDir()) / "png-writer-empty.png";
-    EXPECT_FALSE(writeIndexedPng(file, Framebuffer{}));
+    const TemporaryDirectory directory;
+    EXPECT_FALSE(writeIndexedPng(directory / "png-writer-empty.png", Framebuffer{}));
 }
 
 } // namespace
-} // namespace trainer
+} // namespace trainer::testing
