@@ -14,6 +14,8 @@ tests=(-DSIGNAL_TESTS=ON -DSIGNAL_BENCH=ON)
 
 echo "== layers: no include runs back up"
 scripts/check-layers.sh
+echo "== format"
+scripts/check-format.sh
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

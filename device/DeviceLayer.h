@@ -120,7 +120,7 @@ class DeviceLayer {
     bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
     bool deleteFile(std::string_view name);
-    bool fileExists(std::string_view name) const; // anything under the name, in any case
+    bool fileExists(std::string_view name) const;    // anything under the name, in any case
     std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;
 

@@ -15,9 +15,9 @@ struct Rgb {
 struct Framebuffer {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;   // width * height attributes, row by row
-    std::array<Rgb, 16> colours{};      // displayed colour of each attribute
-    std::uint64_t generation = 0;       // bumped on every change, so a backend presents only news
+    std::vector<std::uint8_t> pixels; // width * height attributes, row by row
+    std::array<Rgb, 16> colours{};    // displayed colour of each attribute
+    std::uint64_t generation = 0;     // bumped on every change, so a backend presents only news
 
     std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

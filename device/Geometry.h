@@ -15,7 +15,7 @@ struct Point {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height, row by row
+    std::vector<std::uint8_t> pixels; // width * height, row by row
     bool operator==(const Image&) const = default;
 };
 

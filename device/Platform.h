@@ -12,7 +12,7 @@ namespace trainer {
 // What the emulated PC needs from the machine it runs on. A backend (headless, scripted, SDL)
 // implements these few calls and nothing else; the device layer never sees how.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Monotonic program time since start-up, in PIT units.

@@ -7,24 +7,24 @@ enum class Edition { Hi, Lo };
 // The per-edition constants of the emulated display and its text layout.
 struct ScreenProfile {
     Edition edition;
-    const char* programName;  // window title
-    int width;                // graphics size in pixels
+    const char* programName; // window title
+    int width;               // graphics size in pixels
     int height;
-    int colourCount;          // 16 attributes through a palette, or 4 fixed colours
-    bool palette;             // a palette of EGA codes is loaded at start-up
-    int columns;              // text grid
+    int colourCount; // 16 attributes through a palette, or 4 fixed colours
+    bool palette;    // a palette of EGA codes is loaded at start-up
+    int columns;     // text grid
     int rows;
-    int windowTop;            // working text window
+    int windowTop; // working text window
     int windowBottom;
     int statusRow;
     int promptRow;
-    int cardTop;              // alphabet card window
+    int cardTop; // alphabet card window
     int cardBottom;
     bool textColours;
     bool nightSignalling;
     bool backgroundTones;
-    float defaultAspect;      // circle aspect when a step gives none
-    int initialColour;        // text/drawing colour right after the screen mode is set
+    float defaultAspect; // circle aspect when a step gives none
+    int initialColour;   // text/drawing colour right after the screen mode is set
 };
 
 } // namespace trainer

@@ -5,7 +5,7 @@ namespace trainer {
 struct Trainer;
 
 class AmongYouMode {
-public:
+  public:
     static constexpr int ScoutsPerPass = 2;
     [[noreturn]] static void run(Trainer& trainer);
 };

@@ -8,7 +8,7 @@ enum class KeyingCaller { MeToYou, AmongYou };
 
 // Keying Morse on the keyboard into trainer.keyedCode, ended by Return and the review.
 class KeyingInput {
-public:
+  public:
     static void run(Trainer& trainer, KeyingCaller caller);
 };
 

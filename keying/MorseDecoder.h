@@ -7,7 +7,7 @@ namespace trainer {
 struct Trainer;
 
 class MorseDecoder {
-public:
+  public:
     static void askAndReview(Trainer& trainer, const std::string& keyedCode);
     static void decodeCharacter(Trainer& trainer, std::string& currentCode);
 };

@@ -5,7 +5,7 @@ namespace trainer {
 struct Trainer;
 
 class MeToYouMode {
-public:
+  public:
     [[noreturn]] static void run(Trainer& trainer);
 };
 

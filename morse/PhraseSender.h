@@ -9,7 +9,7 @@ struct Trainer;
 enum class SendOutcome { Sent, Rejected };
 
 class PhraseSender {
-public:
+  public:
     static SendOutcome send(Trainer& trainer, const std::string& phrase);
 };
 

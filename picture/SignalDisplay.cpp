@@ -1,7 +1,7 @@
 #include "picture/SignalDisplay.h"
 
-#include "trainer/SignalTiming.h"
 #include "picture/ScenePicture.h"
+#include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 
 namespace trainer {

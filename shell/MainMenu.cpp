@@ -5,9 +5,9 @@
 #include "messages/MessageEditor.h"
 #include "morse/MeToYouMode.h"
 #include "picture/ScenePicture.h"
-#include "trainer/HotKeys.h"
 #include "shell/OptionsScreen.h"
 #include "shell/ShellLayout.h"
+#include "trainer/HotKeys.h"
 #include "trainer/Trainer.h"
 
 #include <string>

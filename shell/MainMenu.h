@@ -7,7 +7,7 @@ struct Trainer;
 // Main menu. Flows never call these to go back to the menu: they jumpTo(EntryPoint::...),
 // and the program loop calls them.
 class MainMenu {
-public:
+  public:
     [[noreturn]] static void show(Trainer& trainer);
     [[noreturn]] static void redrawAndShow(Trainer& trainer);
 };

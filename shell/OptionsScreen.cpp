@@ -1,8 +1,8 @@
 #include "shell/OptionsScreen.h"
 
 #include "device/DeviceLayer.h"
-#include "trainer/FlowJump.h"
 #include "shell/ShellLayout.h"
+#include "trainer/FlowJump.h"
 #include "trainer/Trainer.h"
 
 #include <string>

@@ -5,8 +5,8 @@ namespace trainer {
 struct Trainer;
 
 class OptionsScreen {
-public:
-    [[noreturn]] static void run(Trainer& trainer);  // ends at the main menu
+  public:
+    [[noreturn]] static void run(Trainer& trainer); // ends at the main menu
 };
 
 } // namespace trainer

@@ -1,14 +1,14 @@
 #include "shell/Program.h"
 
 #include "device/DeviceLayer.h"
-#include "picture/ScenePalette.h"
 #include "morse/MeToYouMode.h"
+#include "picture/ScenePalette.h"
 #include "picture/ScenePicture.h"
 #include "picture/SignalDisplay.h"
-#include "trainer/FlowJump.h"
-#include "trainer/HotKeys.h"
 #include "shell/MainMenu.h"
 #include "shell/ShellLayout.h"
+#include "trainer/FlowJump.h"
+#include "trainer/HotKeys.h"
 #include "trainer/Trainer.h"
 
 #include <string>

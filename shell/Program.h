@@ -11,7 +11,7 @@ struct Trainer;
 
 // The program: start-up, then the loop that owns the entry points (docs/design.md).
 class Program {
-public:
+  public:
     // Start-up steps, title page included.
     static void startUp(Trainer& trainer);
     // Runs start-up and then the entry points until the program ends (ProgramEnded).

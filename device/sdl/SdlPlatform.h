@@ -3,9 +3,9 @@
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/ToneRecord.h"
+#include "device/ToneSynth.h"
 #include "device/sdl/SdlKeyboard.h"
 #include "device/sdl/SteadyPitClock.h"
-#include "device/ToneSynth.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "device/ToneRecord.h"
+#include "device/ToneSynth.h"
 #include "device/sdl/AudioOutput.h"
 #include "device/sdl/SteadyPitClock.h"
 #include "device/sdl/StreamClock.h"
-#include "device/ToneSynth.h"
 
 #include <atomic>
 #include <memory>

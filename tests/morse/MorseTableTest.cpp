@@ -6,7 +6,7 @@ namespace trainer {
 namespace {
 
 class MorseTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { table.load(); }
     MorseTable table;
 };
@@ -16,7 +16,7 @@ TEST_F(MorseTableTest, IndexSchemeLettersThenDigits) {
         char character;
         int index;
         const char* code;
-    } cases[] = {{'a', 1, ".-"},   {'e', 5, "."},      {'q', 17, "--.-"}, {'t', 20, "-"},
+    } cases[] = {{'a', 1, ".-"},    {'e', 5, "."},      {'q', 17, "--.-"},  {'t', 20, "-"},
                  {'z', 26, "--.."}, {'0', 27, "-----"}, {'1', 28, ".----"}, {'9', 36, "----."}};
     for (const auto& c : cases) {
         EXPECT_EQ(table.indexOfCharacter(c.character), c.index) << c.character;
@@ -43,7 +43,7 @@ TEST_F(MorseTableTest, UnknownCodesAndCharactersGiveZero) {
     for (const char* code : {"", "......", ".-.-.-", "/", ".- "}) {
         EXPECT_EQ(table.indexOfCode(code), 0) << '"' << code << '"';
     }
-    EXPECT_EQ(table.indexOfCode(".-"), 1);  // whole-text match: ".-" is not ".-."
+    EXPECT_EQ(table.indexOfCode(".-"), 1); // whole-text match: ".-" is not ".-."
     for (char c : {'A', ' ', ',', '\x8a'}) {
         EXPECT_EQ(table.indexOfCharacter(c), 0);
     }

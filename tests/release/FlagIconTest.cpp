@@ -3,8 +3,8 @@
 #include "device/DeviceLayer.h"
 #include "device/HeadlessPlatform.h"
 #include "editions/ScreenProfiles.h"
-#include "picture/ScenePicture.h"
 #include "picture/ScenePalette.h"
+#include "picture/ScenePicture.h"
 #include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
