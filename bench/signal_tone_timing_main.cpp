@@ -7,6 +7,7 @@
 //
 // BUSY processes spin on the processors for the whole recording, for a machine under load.
 #include "MonitorRecorder.h"
+#include "Processes.h"
 #include "PulseServer.h"
 #include "VirtualDisplay.h"
 
@@ -28,18 +29,6 @@ using namespace trainer::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-double cpuSeconds(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-        if (i == 14 || i == 15) {
-            ticks += std::stod(field);
-        }
-    }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 std::vector<int> spin(int processes) {
     std::vector<int> pids;
@@ -120,9 +109,9 @@ int main(int argc, char** argv) {
     key("s 1 Return");
     auto spinning = spin(busy);
     key("space");
-    double before = cpuSeconds(program->pid());
+    double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    double cpu = (cpuSeconds(program->pid()) - before) / seconds;
+    double cpu = (cpuSecondsOf(program->pid()) - before) / seconds;
     stopSpinning(spinning);
     auto closing = std::chrono::duration_cast<std::chrono::nanoseconds>(
                        std::chrono::steady_clock::now().time_since_epoch())

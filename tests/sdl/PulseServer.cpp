@@ -1,5 +1,7 @@
 #include "PulseServer.h"
 
+#include "Processes.h"
+
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -16,22 +18,6 @@ namespace {
 bool onPath(const char* program) {
     std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
-}
-
-std::optional<std::string> run(const std::string& line) {
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), got);
-    }
-    if (pclose(pipe) != 0) {
-        return std::nullopt;
-    }
-    return output;
 }
 
 } // namespace
@@ -99,7 +85,7 @@ std::vector<std::string> PulseServer::environment() const {
 }
 
 std::optional<std::string> PulseServer::pactl(const std::string& arguments) const {
-    return run(withEnvironment(environment(), "pactl " + arguments + " 2>/dev/null"));
+    return outputOf(withEnvironment(environment(), "pactl " + arguments + " 2>/dev/null"));
 }
 
 bool PulseServer::waitUntilReady(std::chrono::milliseconds limit) {

@@ -1,6 +1,7 @@
 // The speaker through a real sound server: a PulseAudio server of the test's own with a null
 // sink, whose monitor is recorded. Skipped where PulseAudio or the X tools are missing.
 #include "MonitorRecorder.h"
+#include "Processes.h"
 #include "PulseServer.h"
 #include "WindowFixture.h"
 
@@ -55,18 +56,6 @@ class PulseSpeakerTest : public WindowFixture {
         return at == std::string::npos ? "no stream"
                                        : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
     }
-    static double cpuSeconds(int pid) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string field;
-        double ticks = 0;
-        for (int i = 1; i <= 15 && stat >> field; ++i) {
-            if (i == 14 || i == 15) {
-                ticks += std::stod(field);
-            }
-        }
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-
     std::unique_ptr<PulseServer> server;
 };
 
@@ -76,9 +65,9 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheStreamRestsAndTheProgramCostsAlmostNoth
     ASSERT_FALSE(id.empty()) << program->errors();
     std::this_thread::sleep_for(3s); // the speaker rests two seconds after the last tone
     EXPECT_EQ(corked(), "yes") << server->pactl("list sink-inputs").value_or("");
-    double before = cpuSeconds(program->pid());
+    double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(10s);
-    double share = (cpuSeconds(program->pid()) - before) / 10;
+    double share = (cpuSecondsOf(program->pid()) - before) / 10;
     RecordProperty("cpuPercent", std::to_string(share * 100));
     // Streaming silence cost 1.7 to 3 % of a core here; the window alone costs a few tenths.
     EXPECT_LT(share, 0.01) << share * 100 << " % of one core at the main menu";

@@ -1,5 +1,7 @@
 #include "VirtualDisplay.h"
 
+#include "Processes.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -223,21 +225,7 @@ std::vector<std::string> VirtualDisplay::environment() const {
 }
 
 std::optional<std::string> VirtualDisplay::run(const std::string& command) const {
-    std::string line = "DISPLAY=" + name() + " " + command + " 2>/dev/null";
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    std::string output;
-    std::array<char, 4096> buffer;
-    while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-        output.append(buffer.data(), got);
-    }
-    int status = pclose(pipe);
-    if (status != 0) {
-        return std::nullopt;
-    }
-    return output;
+    return outputOf("DISPLAY=" + name() + " " + command + " 2>/dev/null");
 }
 
 std::optional<std::string> VirtualDisplay::findWindow(const std::string& title,
