@@ -121,7 +121,7 @@ void addMessage(Session& s) {
         }
         message.phrases.push_back(std::move(phrase));
     }
-    if (!s.store.writeMessage(number, message)) {
+    if (!s.store.writeNewMessage(number, message)) {
         reportFailure(s, s.layout.notWritten);
     }
 }

@@ -109,6 +109,11 @@ bool MessageStore::deleteFile(int number) {
     return device_.deleteFile(existingName(number));
 }
 
+std::optional<int> MessageStore::writeNewMessage(int preferred, const Message& message) {
+    const int number = device_.fileExists(fileName(preferred)) ? firstFreeNumber() : preferred;
+    return writeMessage(number, message) ? std::optional(number) : std::nullopt;
+}
+
 int MessageStore::firstFreeNumber() const {
     std::unordered_set<std::string> taken;
     for (const std::string& name : device_.directoryNames()) {

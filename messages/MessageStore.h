@@ -24,6 +24,10 @@ class MessageStore {
     bool deleteFile(int number);
     // The lowest number under which nothing at all is stored, in any letter case.
     int firstFreeNumber() const;
+    // Writes a new message under `preferred`, or under the first free number when something
+    // has taken that name since it was chosen (another trainer, a file copied in meanwhile);
+    // the number written, or nothing when the write failed.
+    std::optional<int> writeNewMessage(int preferred, const Message& message);
 
     // Whether a line of the directory listing counts as a message.
     static bool listingLineCounts(std::string line, Edition edition);

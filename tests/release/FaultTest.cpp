@@ -285,5 +285,36 @@ TEST(FaultTest, MessageThatDisappearsAfterTheCountReadsAsEmpty) {
     }
 }
 
+// While a new message is being typed, a file appears under the number its heading shows (a
+// second trainer in the folder, a file copied in): the new message goes to the next free
+// number instead of over it.
+TEST(FaultTest, MessageThatAppearsWhileOneIsAddedIsNotOverwritten) {
+    TemporaryDirectory dir;
+    writeFiles(dir.path(), TwoMessages);
+    LineHook hook([&](const std::string& line) {
+        if (line.rfind("settings ", 0) == 0) {
+            std::ofstream(dir.path() / "messaggi.3", std::ios::binary) << fileBytes({"altro"});
+        }
+    });
+    std::ostream out(&hook);
+    std::ostringstream err;
+    ScriptOptions options;
+    options.directory = dir.path();
+    ScriptResult result;
+    result.exitStatus =
+        runScript(std::string(ToMainMenu) + "key 4\nuntil Aggiungi un nuovo messaggio\nkey 1\n"
+                                            "until Questo sara'il messaggio numero 3\nsettings\n"
+                                            "type nuovo\nkey Return\nkey Return\n"
+                                            "until Aggiungi un nuovo messaggio\nkey 5\n"
+                                            "until Termine trasmissioni\nwait 2\nscreen\n",
+                  options, {}, out, err);
+    result.output = hook.text;
+    expectStillRunningAtTheMenu(result, Edition::Hi);
+    std::map<std::string, std::string> expected = TwoMessages;
+    expected["messaggi.3"] = fileBytes({"altro"});
+    expected["messaggi.4"] = fileBytes({"nuovo"});
+    EXPECT_EQ(messageFiles(dir.path()), expected);
+}
+
 } // namespace
 } // namespace trainer::testing
