@@ -42,20 +42,25 @@ Digits fewestDigits(float value) {
 std::string fixedForm(const Digits& d, float value) {
     const int count = static_cast<int>(d.digits.size());
     if (d.exponent < 0) {
-        return "0." + std::string(-d.exponent - 1, '0') + d.digits;
+        std::string text = "0.";
+        text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        return text.append(d.digits);
     }
     if (count <= d.exponent + 1) {
         char text[64];
         std::snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
         return text;
     }
-    return d.digits.substr(0, d.exponent + 1) + "." + d.digits.substr(d.exponent + 1);
+    std::string text = d.digits.substr(0, d.exponent + 1);
+    text += '.';
+    return text.append(d.digits, static_cast<std::size_t>(d.exponent + 1));
 }
 
 std::string scientificForm(const Digits& d) {
     std::string text = d.digits.substr(0, 1);
     if (d.digits.size() > 1) {
-        text += "." + d.digits.substr(1);
+        text += '.';
+        text.append(d.digits, 1);
     }
     const int magnitude = std::abs(d.exponent);
     text += d.exponent < 0 ? "e-" : "e+";
