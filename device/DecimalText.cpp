@@ -43,7 +43,7 @@ std::string fixedForm(const Digits& d, float value) {
     const int count = static_cast<int>(d.digits.size());
     if (d.exponent < 0) {
         std::string text = "0.";
-        text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        text.append(static_cast<std::size_t>(-d.exponent) - 1, '0');
         return text.append(d.digits);
     }
     if (count <= d.exponent + 1) {
@@ -53,7 +53,7 @@ std::string fixedForm(const Digits& d, float value) {
     }
     std::string text = d.digits.substr(0, d.exponent + 1);
     text += '.';
-    return text.append(d.digits, static_cast<std::size_t>(d.exponent + 1));
+    return text.append(d.digits, static_cast<std::size_t>(d.exponent) + 1);
 }
 
 std::string scientificForm(const Digits& d) {
