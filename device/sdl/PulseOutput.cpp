@@ -87,10 +87,11 @@ bool PulseOutput::open(std::string& whyNot) {
 }
 
 bool PulseOutput::openStream(std::string& whyNot) {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, Rate, 1};
+    pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, Rate, 1};
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
-    stream_ = pa_stream_new_with_proplist(context_, "Morse tones", &spec, nullptr, properties);
+    stream_ =
+        pa_stream_new_with_proplist(context_, "Morse tones", &sampleFormat, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream_) {
         whyNot = pa_strerror(pa_context_errno(context_));
