@@ -84,22 +84,16 @@ Choice askExistingMessage(Session& s, const CountQuestion& question, int& number
 }
 
 // An action that cannot be carried out says so in one line instead of what it would have
-// shown, and waits for a key before the message menu comes back.
-void reportFailure(Session& s, const char* text) {
+// shown (the text, and the message's number where one is given), and waits for a key before
+// the message menu comes back.
+void reportFailure(Session& s, const NumberedLine& line, std::optional<int> number = {}) {
     s.device.clearTextWindow();
     s.trainer.colour(TextColour::Error);
-    s.device.printText(text, true);
-    s.trainer.colour(TextColour::Text);
-    promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
-    waitForAnyKey(s.device);
-}
-
-void reportFailure(Session& s, const NumberedLine& line, int number) {
-    s.device.clearTextWindow();
-    s.trainer.colour(TextColour::Error);
-    s.device.printText(line.beforeNumber, false);
-    s.device.printNumber(static_cast<float>(number), false);
-    s.device.printText(line.afterNumber, true);
+    s.device.printText(line.beforeNumber, !number);
+    if (number) {
+        s.device.printNumber(static_cast<float>(*number), false);
+        s.device.printText(line.afterNumber, true);
+    }
     s.trainer.colour(TextColour::Text);
     promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
     waitForAnyKey(s.device);
@@ -122,7 +116,7 @@ void addMessage(Session& s) {
         message.phrases.push_back(std::move(phrase));
     }
     if (!s.store.writeNewMessage(number, message)) {
-        reportFailure(s, s.layout.notWritten);
+        reportFailure(s, {s.layout.notWritten, ""});
     }
 }
 
@@ -153,7 +147,7 @@ void modifyMessage(Session& s) {
             message.phrases[phrase - 1] = s.device.readLine("", true);
         }
         if (!s.store.writeMessage(number, message)) {
-            reportFailure(s, s.layout.notWritten);
+            reportFailure(s, {s.layout.notWritten, ""});
         }
         return;
     }
