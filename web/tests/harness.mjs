@@ -102,7 +102,9 @@ export function runSignalscript(edition, script, files = {}) {
 }
 
 // Waits until the canvas shows exactly this picture; resolves with how far from it the
-// canvas last was (0 differing pixels when it matched in time).
+// canvas last was (0 differing pixels when it matched in time). Each look reads and compares
+// the whole canvas on the page's own thread, which holds the program up for some
+// milliseconds, so the canvas is looked at again only after the program has drawn into it.
 export async function waitForPicture(page, picture, timeoutMs = 10000) {
   const expected = Buffer.from(picture.rgba).toString('base64');
   return page.evaluate(async ({ expected, width, height, timeoutMs }) => {
@@ -113,8 +115,11 @@ export async function waitForPicture(page, picture, timeoutMs = 10000) {
     const context = copy.getContext('2d', { willReadFrequently: true });
     const until = performance.now() + timeoutMs;
     let last = { differing: -1, width: canvas.width, height: canvas.height };
+    let lookedAtFrame = -1;
     for (;;) {
-      if (canvas.width === width && canvas.height === height) {
+      const frame = Module.signalFrames();
+      if (frame !== lookedAtFrame && canvas.width === width && canvas.height === height) {
+        lookedAtFrame = frame;
         copy.width = width;
         copy.height = height;
         context.drawImage(canvas, 0, 0);
@@ -162,7 +167,9 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // Plays the same steps on signalscript and on the page, and checks after each step that
 // has a shot that the canvas shows what signalscript shot. A step: `script`, the lines that
 // lead signalscript there; `keys`, what the page is typed for it (playwright key names);
-// `pause`, milliseconds between those keys; `shot`, a name when the picture is compared.
+// `pause`, milliseconds between those keys; `shot`, a name when the picture is compared;
+// `settle(page)`, when given, is awaited after the keys and before the picture is looked at
+// (a test that measures the program's timing lets it finish first: see waitForPicture).
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
 // `setup(page)`, when given, puts the files in place instead of `files` going straight in.
@@ -183,6 +190,9 @@ export async function playSteps(edition, files, steps, { screenshot, setup } = {
       for (const key of step.keys || []) {
         await page.keyboard.press(key);
         await page.waitForTimeout(step.pause ?? 50);
+      }
+      if (step.settle) {
+        await step.settle(page);
       }
       if (step.shot) {
         const picture = readIndexedPng(path.join(shots.directory, step.shot + '.png'));

@@ -54,6 +54,7 @@ function loggedPhraseFrom(edition, firstTick) {
 
 for (const edition of ['hi', 'lo']) {
   test(`a phrase's tones on the audio clock agree with signalscript's (${edition})`, async () => {
+    let tonesBefore = 0;
     const steps = [
       { script: ToPhrase, keys: ['Space'], shot: 'menu' },
       { ...speedNine(edition === 'hi'), shot: 'speed-9' },
@@ -61,11 +62,20 @@ for (const edition of ['hi', 'lo']) {
         script: ChooseMessage,
         keys: ['1', 's', '1', 'Enter'],
         pause: 300,
-        atPage: (page) => page.evaluate(() => Module.signalTones.length),
+        atPage: async (page) => {
+          tonesBefore = await page.evaluate(() => Module.signalTones.length);
+          return tonesBefore;
+        },
       },
       {
         script: 'key Space\nuntil rispondere\nwait 0.5\n',
         keys: ['Space'],
+        // The phrase is sent and heard out before the canvas is read.
+        settle: (page) => page.waitForFunction((before) => {
+          const tones = Module.signalTones;
+          const last = tones[before + 8];
+          return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
+        }, tonesBefore, { polling: 100, timeout: 20000 }).catch(() => {}), // counted below
         shot: 'phrase-sent',
         within: 20000,
         atPage: (page) => page.evaluate(() => Module.signalTones.slice()),
