@@ -6,6 +6,8 @@ import { openBrowser, openEdition, putFiles } from '../web/tests/harness.mjs';
 
 const Seconds = Number(process.env.SIGNAL_BENCH_SECONDS || 30);
 const ClockTicks = 100; // USER_HZ of /proc/PID/stat
+const RecordSeconds = 20; // of the phrase's tones, after the processor share sending
+const RecorderSettleSeconds = 5;
 
 // Processor time (seconds) of every process of this browser: all of them carry its profile
 // folder on their command line, or are started by one that does.
@@ -59,7 +61,7 @@ async function press(page, keys, pause = 300) {
 
 // Each tone's first sounding sample, found by a recorder on the speaker's output, against
 // the time the tone was put on the audio clock for.
-async function startRecorder(page) {
+async function loadRecorder(page) {
   await page.evaluate(async () => {
     const source = `registerProcessor('onsets', class extends AudioWorkletProcessor {
       constructor() { super(); this.quiet = 1e9; }
@@ -78,9 +80,15 @@ async function startRecorder(page) {
         return true;
       }
     });`;
-    const { context, output } = Module.signalSpeaker;
+    const { context } = Module.signalSpeaker;
     await context.audioWorklet.addModule(URL.createObjectURL(new Blob([source],
       { type: 'application/javascript' })));
+  });
+}
+
+async function startRecorder(page) {
+  await page.evaluate(() => {
+    const { context, output } = Module.signalSpeaker;
     const recorder = new AudioWorkletNode(context, 'onsets');
     window.signalOnsets = [];
     recorder.port.onmessage = (event) => window.signalOnsets.push(event.data / context.sampleRate);
@@ -125,10 +133,17 @@ try {
   await press(page, ['Space']);
   await page.waitForTimeout(2000);
   await processorShare(browser, page, 'waiting at the main menu');
-  await startRecorder(page);
-  const firstTone = await page.evaluate(() => Module.signalTones.length);
   await press(page, ['1', 's', '1', 'Enter', 'Space']);
   await processorShare(browser, page, 'sending at speed 6');
+  // The recorder is no part of the page and costs about as much as the page does: loading its
+  // module moves the context's rendering to a thread of its own, and the move itself jolts
+  // the audio clock once. So it is loaded only after the page's share has been taken, and the
+  // tones are taken from a while after the move.
+  await loadRecorder(page);
+  await page.waitForTimeout(RecorderSettleSeconds * 1000);
+  await startRecorder(page);
+  const firstTone = await page.evaluate(() => Module.signalTones.length);
+  await page.waitForTimeout(RecordSeconds * 1000);
   await toneStarts(page, firstTone);
   if (browser.problems.length > 0) {
     console.log('browser console:', browser.problems);
