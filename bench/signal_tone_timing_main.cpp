@@ -163,10 +163,11 @@ int main(int argc, char** argv) {
                 percentile(starts, 0), percentile(starts, 0.5), percentile(starts, 1),
                 percentile(starts, 1) - percentile(starts, 0), holes, longestGap, cpu * 100);
     auto dry = output.find("dryRuns ");
-    std::printf("  the stream ran dry %s times\n",
-                dry == std::string::npos
-                    ? "?"
-                    : output.substr(dry + 8, output.find('\n', dry) - dry - 8).c_str());
+    std::printf(
+        "  the stream ran dry %s times\n",
+        dry == std::string::npos
+            ? "?"
+            : output.substr(dry + 8, output.find_first_of(" \n", dry + 8) - dry - 8).c_str());
     std::printf("  of them after a rest: %zu, startMs min %.2f max %.2f\n", afterRest.size(),
                 percentile(afterRest, 0), percentile(afterRest, 1));
     std::filesystem::remove_all(directory);

@@ -27,6 +27,8 @@ class AudioOutput {
     // From a frame's due time to its sound, as the output is laid out to keep it.
     virtual PitTime latency() const = 0;
     virtual const char* name() const = 0;
+    // The server or device has gone for good: start() can no longer succeed.
+    virtual bool lost() const { return false; }
 };
 
 } // namespace trainer

@@ -161,6 +161,12 @@ void PulseOutput::write(std::size_t bytes) {
     }
 }
 
+bool PulseOutput::lost() const {
+    LoopLock lock(loop_);
+    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+           !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+}
+
 PitTime PulseOutput::ahead() const {
     pa_usec_t latency = 0;
     int negative = 0;

@@ -29,6 +29,7 @@ class PulseOutput final : public AudioOutput {
     int bufferFrames() const override { return RequestFrames; }
     PitTime latency() const override { return Latency; }
     const char* name() const override { return "pulseaudio"; }
+    bool lost() const override;
 
     static constexpr int Rate = 48000;
     static constexpr int QueueFrames = Rate / 50;    // 20 ms

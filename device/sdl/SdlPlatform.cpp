@@ -128,6 +128,7 @@ SdlMeasurements SdlPlatform::measurements() const {
         result.audioOutput = speaker_->outputName();
         result.audioStarts = speaker_->starts();
         result.audioDryRuns = speaker_->dryRuns();
+        result.audioReconnects = speaker_->reconnects();
     }
     return result;
 }

@@ -32,6 +32,7 @@ struct SdlMeasurements {
     std::string audioOutput;                         // the sound server or SDL driver
     int audioStarts = 0;                             // times the output was started
     int audioDryRuns = 0;                            // times it ran dry while playing
+    int audioReconnects = 0;                         // to a sound server that had gone away
     std::vector<ToneRecord> tones;                   // each tone as scheduled
     static constexpr std::size_t TonesKept = 4096;   // the first tones of a run
     std::chrono::steady_clock::time_point clockZero; // the machine's time at program time 0

@@ -27,6 +27,7 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
         // The stream asks for its first chunk as soon as it exists.
         speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
         speaker->output_ = PulseOutput::connect(*speaker, whyNot);
+        speaker->throughServer_ = speaker->output_ != nullptr;
     }
     if (!speaker->output_) {
         auto sdl = SdlAudioOutput::open(*speaker);
@@ -56,6 +57,7 @@ void Speaker::prepare(int sampleRate, PitTime latency) {
 
 void Speaker::schedule(const ToneRecord& tone) {
     synth_->schedule(tone);
+    reconnectIfLost(clock_.now());
     play(tone.endsAt());
 }
 
@@ -69,7 +71,29 @@ void Speaker::play(PitTime until) {
     }
 }
 
+// A sound server that goes away (restarted, or its session ended) takes the stream with it.
+// The speaker then connects anew, at most once every ReconnectEvery, so the tones come back
+// with the server and a missing server costs next to nothing. The new stream is started at
+// once, as at start-up, so that it plays by the time the next tone comes.
+void Speaker::reconnectIfLost(PitTime now) {
+    if (!throughServer_ || now < nextReconnect_ || !output_->lost()) {
+        return;
+    }
+    nextReconnect_ = now + ReconnectEvery;
+    raised_ = false; // the new stream has a thread of its own
+    std::string whyNot;
+    auto output = PulseOutput::connect(*this, whyNot);
+    if (!output) {
+        return;
+    }
+    output_ = std::move(output); // the lost stream's thread has nothing more to ask for
+    running_ = false;
+    ++reconnects_;
+    play(now);
+}
+
 void Speaker::restIfIdle(PitTime now) {
+    reconnectIfLost(now);
     // Until the device has asked again after its first chunk it may not be playing yet, and a
     // stream rested then could be slow to start the next time.
     if (running_ && now >= idleFrom_ && fills_ >= 2) {

@@ -24,22 +24,26 @@ class Speaker final : private SampleSource {
     Speaker& operator=(const Speaker&) = delete;
 
     void schedule(const ToneRecord& tone);
-    // Rests the output when nothing has been due for a while; called often by the program.
+    // Rests the output when nothing has been due for a while, and connects anew to a sound
+    // server that went away; called often by the program.
     void restIfIdle(PitTime now);
 
     ToneSynth::StartStats startStats() const { return synth_->startStats(); }
     int bufferFrames() const { return output_->bufferFrames(); }
     int sampleRate() const { return output_->sampleRate(); }
     const char* outputName() const { return output_->name(); }
-    int starts() const { return starts_; }   // how often the output was started
-    int dryRuns() const { return dryRuns_; } // how often the output ran dry while playing
+    int starts() const { return starts_; }         // how often the output was started
+    int dryRuns() const { return dryRuns_; }       // how often the output ran dry while playing
+    int reconnects() const { return reconnects_; } // to a sound server that had gone away
 
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
+    static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
 
   private:
     explicit Speaker(const SteadyPitClock& clock);
     void prepare(int sampleRate, PitTime latency);
     void play(PitTime until);
+    void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
     void streamRestarts() override {
         restart_ = true;
@@ -57,6 +61,9 @@ class Speaker final : private SampleSource {
     bool running_ = false;
     PitTime idleFrom_ = 0;
     int starts_ = 0;
+    bool throughServer_ = false; // a PulseAudio stream, which can be connected anew
+    PitTime nextReconnect_ = 0;
+    int reconnects_ = 0;
 };
 
 } // namespace trainer

@@ -49,6 +49,23 @@ PulseServer::PulseServer() {
         << (directory_ / "native").string() << "\n"
         << "load-module module-null-sink sink_name=out rate=48000\n"
         << "set-default-sink out\n";
+    start();
+}
+
+PulseServer::~PulseServer() {
+    stop();
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+void PulseServer::restart() {
+    stop();
+    start();
+}
+
+void PulseServer::start() {
     auto environment = this->environment();
     pid_ = fork();
     if (pid_ == 0) {
@@ -67,15 +84,13 @@ PulseServer::PulseServer() {
     ready_ = pid_ > 0 && waitUntilReady(std::chrono::seconds(10));
 }
 
-PulseServer::~PulseServer() {
+void PulseServer::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    pid_ = -1;
+    ready_ = false;
 }
 
 std::vector<std::string> PulseServer::environment() const {

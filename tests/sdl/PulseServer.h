@@ -20,6 +20,9 @@ class PulseServer {
     PulseServer& operator=(const PulseServer&) = delete;
 
     bool ready() const { return ready_; }
+    // Ends the server and starts a new one on the same socket, as a desktop's sound server
+    // restarts: every client loses its connection.
+    void restart();
     // Environment for the programs that use this server.
     std::vector<std::string> environment() const;
     // Runs pactl on this server; its standard output, or nothing when it failed.
@@ -28,6 +31,8 @@ class PulseServer {
     static constexpr const char* Monitor = "out.monitor";
 
   private:
+    void start();
+    void stop();
     bool waitUntilReady(std::chrono::milliseconds limit);
 
     std::filesystem::path directory_;

@@ -116,5 +116,42 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
     EXPECT_LT(latest - earliest, 2.0) << "from " << earliest << " to " << latest << " ms";
 }
 
+TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    // As a desktop's sound server restarts (an update, another output device): the program's
+    // connection goes with the old server.
+    server->restart();
+    ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start again";
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(corked(), "yes") << "the program's new stream, rested at the menu";
+    keys("1");
+    std::this_thread::sleep_for(300ms);
+    keys("s 1 Return");
+    std::this_thread::sleep_for(300ms);
+    keys("space");
+    std::this_thread::sleep_for(24s);
+    ASSERT_TRUE(display->closeWindow(id));
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    std::this_thread::sleep_for(200ms);
+    recorder.stop();
+    std::string output = program->output();
+    EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
+    auto due = dueTones(output);
+    ASSERT_EQ(due.size(), 9u) << output; // s o s
+    auto heard = recorder.hear(due);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const HeardTone& tone = heard[i];
+        ASSERT_TRUE(tone.found) << "tone " << i;
+        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
+        EXPECT_LT(tone.startMs, 25) << "tone " << i;
+        EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
+    }
+}
+
 } // namespace
 } // namespace trainer::testing

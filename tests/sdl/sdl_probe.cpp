@@ -78,9 +78,9 @@ void printMeasurements(const SdlMeasurements& m) {
     std::printf("tones %d worstStartMs %.3f meanStartMs %.3f audioFrames %d audioRate %d\n",
                 m.toneStarts.count, pitToSeconds(m.toneStarts.worstDelay) * 1000, mean,
                 m.audioFrames, m.audioRate);
-    std::printf("audioOutput %s starts %d dryRuns %d\n",
+    std::printf("audioOutput %s starts %d dryRuns %d reconnects %d\n",
                 m.audioOutput.empty() ? "none" : m.audioOutput.c_str(), m.audioStarts,
-                m.audioDryRuns);
+                m.audioDryRuns, m.audioReconnects);
     // On the machine's monotonic clock, which a recording of the sound can be put beside.
     auto zero =
         std::chrono::duration_cast<std::chrono::nanoseconds>(m.clockZero.time_since_epoch());
