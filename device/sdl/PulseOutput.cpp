@@ -25,6 +25,33 @@ void forget(pa_operation* operation) {
 
 } // namespace
 
+// The end of the time a connection may take, as a timer on the loop: the thread that waits
+// for the server is woken when it has passed, whether the server answered or not.
+class PulseOutput::Deadline {
+  public:
+    Deadline(pa_threaded_mainloop* loop, pa_context* context, pa_usec_t after)
+        : loop_(loop), at_(pa_rtclock_now() + after),
+          event_(pa_context_rttime_new(context, at_, &Deadline::wake, loop)) {}
+    ~Deadline() {
+        if (event_) {
+            pa_threaded_mainloop_get_api(loop_)->time_free(event_);
+        }
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+    bool passed() const { return pa_rtclock_now() >= at_; }
+
+  private:
+    static void wake(pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }
+
+    pa_threaded_mainloop* loop_;
+    pa_usec_t at_;
+    pa_time_event* event_;
+};
+
 std::unique_ptr<PulseOutput> PulseOutput::connect(SampleSource& source, std::string& whyNot) {
     std::unique_ptr<PulseOutput> output(new PulseOutput(source));
     if (!output->open(whyNot)) {
@@ -72,6 +99,9 @@ bool PulseOutput::open(std::string& whyNot) {
         whyNot = pa_strerror(pa_context_errno(context_));
         return false;
     }
+    // A server that is there but does not answer (stopped, or hung) would keep the program
+    // waiting for ever.
+    Deadline deadline(loop_, context_, ConnectTimeoutUsec);
     for (;;) {
         pa_context_state_t state = pa_context_get_state(context_);
         if (state == PA_CONTEXT_READY) {
@@ -81,12 +111,16 @@ bool PulseOutput::open(std::string& whyNot) {
             whyNot = pa_strerror(pa_context_errno(context_));
             return false;
         }
+        if (deadline.passed()) {
+            whyNot = NoAnswer;
+            return false;
+        }
         pa_threaded_mainloop_wait(loop_);
     }
-    return openStream(whyNot);
+    return openStream(deadline, whyNot);
 }
 
-bool PulseOutput::openStream(std::string& whyNot) {
+bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
     pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, Rate, 1};
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
@@ -121,6 +155,10 @@ bool PulseOutput::openStream(std::string& whyNot) {
         }
         if (!PA_STREAM_IS_GOOD(state)) {
             whyNot = pa_strerror(pa_context_errno(context_));
+            return false;
+        }
+        if (deadline.passed()) {
+            whyNot = NoAnswer;
             return false;
         }
         pa_threaded_mainloop_wait(loop_);

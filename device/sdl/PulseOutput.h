@@ -17,7 +17,8 @@ namespace trainer {
 // the server asks for nothing and the stream's thread sleeps.
 class PulseOutput final : public AudioOutput {
   public:
-    // Null when no server answers (none is ever started for it); the reason in `whyNot`.
+    // Null when no server answers within ConnectTimeoutUsec (none is ever started for it);
+    // the reason in `whyNot`, NoAnswer for a server that is there but silent.
     static std::unique_ptr<PulseOutput> connect(SampleSource& source, std::string& whyNot);
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
@@ -35,11 +36,14 @@ class PulseOutput final : public AudioOutput {
     static constexpr int QueueFrames = Rate / 50;    // 20 ms
     static constexpr int RequestFrames = Rate / 200; // 5 ms
     static constexpr PitTime Latency = QueueFrames * PitUnitsPerSecond / Rate;
+    static constexpr unsigned long long ConnectTimeoutUsec = 1'000'000;
+    static constexpr const char* NoAnswer = "the PulseAudio server does not answer";
 
   private:
+    class Deadline;
     explicit PulseOutput(SampleSource& source);
     bool open(std::string& whyNot);
-    bool openStream(std::string& whyNot);
+    bool openStream(const Deadline& deadline, std::string& whyNot);
     bool cork(bool corked);
     void write(std::size_t bytes);
     PitTime ahead() const;

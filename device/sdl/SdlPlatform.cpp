@@ -47,6 +47,9 @@ SdlPlatform::SdlPlatform(const ScreenProfile& profile)
     if (!speaker_) {
         std::fprintf(stderr, "%s: no audio device (%s); running without sound\n",
                      commandName(profile).c_str(), whyNot.c_str());
+    } else if (!speaker_->hasOutput()) {
+        std::fprintf(stderr, "%s: %s; running without sound until it does\n",
+                     commandName(profile).c_str(), whyNot.c_str());
     }
     SDL_StartTextInput();
     lastRenderAt_ = now() - frameLength_;

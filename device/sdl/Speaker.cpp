@@ -27,9 +27,14 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
         // The stream asks for its first chunk as soon as it exists.
         speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
         speaker->output_ = PulseOutput::connect(*speaker, whyNot);
-        speaker->throughServer_ = speaker->output_ != nullptr;
+        // A server that is there but silent would hold SDL's own PulseAudio driver for ever:
+        // the speaker goes without sound until the server answers.
+        speaker->throughServer_ = speaker->output_ || whyNot == PulseOutput::NoAnswer;
+        if (!speaker->output_ && speaker->throughServer_) {
+            speaker->nextReconnect_ = clock.now() + AskSilentServerEvery;
+        }
     }
-    if (!speaker->output_) {
+    if (!speaker->throughServer_) {
         auto sdl = SdlAudioOutput::open(*speaker);
         if (!sdl) {
             whyNot = SDL_GetError();
@@ -63,7 +68,7 @@ void Speaker::schedule(const ToneRecord& tone) {
 
 void Speaker::play(PitTime until) {
     idleFrom_ = std::max(idleFrom_, until + IdleAfter);
-    if (!running_) {
+    if (!running_ && output_) {
         restart_ = true;
         fills_ = 0;
         running_ = output_->start();
@@ -73,16 +78,19 @@ void Speaker::play(PitTime until) {
 
 // A sound server that goes away (restarted, or its session ended) takes the stream with it.
 // The speaker then connects anew, at most once every ReconnectEvery, so the tones come back
-// with the server and a missing server costs next to nothing. The new stream is started at
-// once, as at start-up, so that it plays by the time the next tone comes.
+// with the server and a missing server costs next to nothing; a server that is there but
+// silent holds the program for up to PulseOutput's time-out, so it is asked far less often.
+// The new stream is started at once, as at start-up, so that it plays by the time the next
+// tone comes.
 void Speaker::reconnectIfLost(PitTime now) {
-    if (!throughServer_ || now < nextReconnect_ || !output_->lost()) {
+    if (!throughServer_ || now < nextReconnect_ || (output_ && !output_->lost())) {
         return;
     }
-    nextReconnect_ = now + ReconnectEvery;
     raised_ = false; // the new stream has a thread of its own
     std::string whyNot;
     auto output = PulseOutput::connect(*this, whyNot);
+    nextReconnect_ =
+        clock_.now() + (whyNot == PulseOutput::NoAnswer ? AskSilentServerEvery : ReconnectEvery);
     if (!output) {
         return;
     }

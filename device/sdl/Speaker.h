@@ -29,15 +29,17 @@ class Speaker final : private SampleSource {
     void restIfIdle(PitTime now);
 
     ToneSynth::StartStats startStats() const { return synth_->startStats(); }
-    int bufferFrames() const { return output_->bufferFrames(); }
-    int sampleRate() const { return output_->sampleRate(); }
-    const char* outputName() const { return output_->name(); }
+    int bufferFrames() const { return output_ ? output_->bufferFrames() : 0; }
+    int sampleRate() const { return output_ ? output_->sampleRate() : 0; }
+    const char* outputName() const { return output_ ? output_->name() : ""; }
+    bool hasOutput() const { return output_ != nullptr; }
     int starts() const { return starts_; }         // how often the output was started
     int dryRuns() const { return dryRuns_; }       // how often the output ran dry while playing
     int reconnects() const { return reconnects_; } // to a sound server that had gone away
 
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
     static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
+    static constexpr PitTime AskSilentServerEvery = 30 * PitUnitsPerSecond;
 
   private:
     explicit Speaker(const SteadyPitClock& clock);
@@ -53,7 +55,7 @@ class Speaker final : private SampleSource {
     const SteadyPitClock& clock_;
     std::unique_ptr<ToneSynth> synth_;
     std::unique_ptr<StreamClock> streamClock_;
-    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<AudioOutput> output_; // none while a sound server does not answer
     std::atomic<bool> restart_{true};
     std::atomic<int> fills_{0}; // chunks asked for since the output started
     std::atomic<int> dryRuns_{0};
@@ -61,7 +63,7 @@ class Speaker final : private SampleSource {
     bool running_ = false;
     PitTime idleFrom_ = 0;
     int starts_ = 0;
-    bool throughServer_ = false; // a PulseAudio stream, which can be connected anew
+    bool throughServer_ = false; // through a PulseAudio server, which can be connected anew
     PitTime nextReconnect_ = 0;
     int reconnects_ = 0;
 };

@@ -84,9 +84,16 @@ void PulseServer::start() {
     ready_ = pid_ > 0 && waitUntilReady(std::chrono::seconds(10));
 }
 
+void PulseServer::hang(bool hung) {
+    if (pid_ > 0) {
+        kill(pid_, hung ? SIGSTOP : SIGCONT);
+    }
+}
+
 void PulseServer::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
+        kill(pid_, SIGCONT); // a stopped server takes the signal once it runs again
         waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;

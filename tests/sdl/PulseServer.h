@@ -23,6 +23,9 @@ class PulseServer {
     // Ends the server and starts a new one on the same socket, as a desktop's sound server
     // restarts: every client loses its connection.
     void restart();
+    // Stops the server's process, or lets it run again: its socket still takes connections,
+    // but nothing answers on them.
+    void hang(bool hung);
     // Environment for the programs that use this server.
     std::vector<std::string> environment() const;
     // Runs pactl on this server; its standard output, or nothing when it failed.

@@ -153,5 +153,17 @@ TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     }
 }
 
+TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
+    server->hang(true);
+    auto program = startWithSound({SIGNALHI_PATH});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << "the program did not end on closing its window";
+    EXPECT_NE(program->errors().find("does not answer; running without sound"), std::string::npos)
+        << program->errors();
+    server->hang(false);
+}
+
 } // namespace
 } // namespace trainer::testing
