@@ -102,14 +102,29 @@ bool PulseOutput::open(std::string& whyNot) {
     // A server that is there but does not answer (stopped, or hung) would keep the program
     // waiting for ever.
     Deadline deadline(loop_, context_, ConnectTimeoutUsec);
-    for (;;) {
+    auto contextProgress = [this] {
         pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY) {
-            break;
-        }
-        if (!PA_CONTEXT_IS_GOOD(state)) {
+        return state == PA_CONTEXT_READY   ? Progress::Ready
+               : PA_CONTEXT_IS_GOOD(state) ? Progress::Waiting
+                                           : Progress::Failed;
+    };
+    return waitUntilReady(contextProgress, deadline, whyNot) && openStream(deadline, whyNot);
+}
+
+// Waits, the loop's lock held, until `progress` says Ready; false, with the reason, when it
+// says Failed or the deadline passes first.
+template <typename ProgressOf>
+bool PulseOutput::waitUntilReady(ProgressOf progress, const Deadline& deadline,
+                                 std::string& whyNot) {
+    for (;;) {
+        switch (progress()) {
+        case Progress::Ready:
+            return true;
+        case Progress::Failed:
             whyNot = pa_strerror(pa_context_errno(context_));
             return false;
+        case Progress::Waiting:
+            break;
         }
         if (deadline.passed()) {
             whyNot = NoAnswer;
@@ -117,7 +132,6 @@ bool PulseOutput::open(std::string& whyNot) {
         }
         pa_threaded_mainloop_wait(loop_);
     }
-    return openStream(deadline, whyNot);
 }
 
 bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
@@ -148,21 +162,13 @@ bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
         whyNot = pa_strerror(pa_context_errno(context_));
         return false;
     }
-    for (;;) {
+    auto streamProgress = [this] {
         pa_stream_state_t state = pa_stream_get_state(stream_);
-        if (state == PA_STREAM_READY) {
-            return true;
-        }
-        if (!PA_STREAM_IS_GOOD(state)) {
-            whyNot = pa_strerror(pa_context_errno(context_));
-            return false;
-        }
-        if (deadline.passed()) {
-            whyNot = NoAnswer;
-            return false;
-        }
-        pa_threaded_mainloop_wait(loop_);
-    }
+        return state == PA_STREAM_READY   ? Progress::Ready
+               : PA_STREAM_IS_GOOD(state) ? Progress::Waiting
+                                          : Progress::Failed;
+    };
+    return waitUntilReady(streamProgress, deadline, whyNot);
 }
 
 bool PulseOutput::start() {

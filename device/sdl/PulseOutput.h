@@ -41,9 +41,12 @@ class PulseOutput final : public AudioOutput {
 
   private:
     class Deadline;
+    enum class Progress { Waiting, Ready, Failed };
     explicit PulseOutput(SampleSource& source);
     bool open(std::string& whyNot);
     bool openStream(const Deadline& deadline, std::string& whyNot);
+    template <typename ProgressOf>
+    bool waitUntilReady(ProgressOf progress, const Deadline& deadline, std::string& whyNot);
     bool cork(bool corked);
     void write(std::size_t bytes);
     PitTime ahead() const;

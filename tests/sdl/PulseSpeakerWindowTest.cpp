@@ -46,6 +46,21 @@ class PulseSpeakerTest : public WindowFixture {
         std::this_thread::sleep_for(1s);
         return id;
     }
+    // From the main menu: sends message 1, closes the window once "sos" at speed 6 has had
+    // time to end, and stops the recording.
+    void sendMessageOneAndClose(const std::string& id, ChildProcess& program,
+                                MonitorRecorder& recorder) {
+        keys("1");
+        std::this_thread::sleep_for(300ms);
+        keys("s 1 Return");
+        std::this_thread::sleep_for(300ms);
+        keys("space");
+        std::this_thread::sleep_for(24s);
+        ASSERT_TRUE(display->closeWindow(id));
+        ASSERT_EQ(program.waitForExit(5s), 0) << program.errors();
+        std::this_thread::sleep_for(200ms);
+        recorder.stop();
+    }
     // The server's view of the program's stream: "yes" while it is corked.
     std::string corked() const {
         auto inputs = server->pactl("list sink-inputs");
@@ -82,18 +97,10 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
     ASSERT_TRUE(recorder.recording());
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    keys("1");
-    std::this_thread::sleep_for(300ms);
-    keys("s 1 Return");
-    std::this_thread::sleep_for(300ms);
     // At speed 6 the speaker rests between the letters: the first tone of each comes out of
     // a silence, the others out of a running stream.
-    keys("space");
-    std::this_thread::sleep_for(24s);
-    ASSERT_TRUE(display->closeWindow(id));
-    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
-    std::this_thread::sleep_for(200ms);
-    recorder.stop();
+    sendMessageOneAndClose(id, *program, recorder);
+    ASSERT_FALSE(HasFatalFailure());
     std::string output = program->output();
     auto due = dueTones(output);
     ASSERT_EQ(due.size(), 9u) << output; // s o s
@@ -129,16 +136,8 @@ TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     ASSERT_TRUE(recorder.recording());
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(corked(), "yes") << "the program's new stream, rested at the menu";
-    keys("1");
-    std::this_thread::sleep_for(300ms);
-    keys("s 1 Return");
-    std::this_thread::sleep_for(300ms);
-    keys("space");
-    std::this_thread::sleep_for(24s);
-    ASSERT_TRUE(display->closeWindow(id));
-    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
-    std::this_thread::sleep_for(200ms);
-    recorder.stop();
+    sendMessageOneAndClose(id, *program, recorder);
+    ASSERT_FALSE(HasFatalFailure());
     std::string output = program->output();
     EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
     auto due = dueTones(output);

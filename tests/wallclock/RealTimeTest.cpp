@@ -2,6 +2,7 @@
 // of spinning, measured on the real clock and in processor time.
 #include "support/RunnerSession.h"
 #include "support/SignalscriptProcess.h"
+#include "support/WallClock.h"
 #include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,6 @@
 
 namespace trainer::testing {
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 TEST(ScriptRunner, RealTimeWaitsOnTheRealClockWithoutSpinning) {
     auto program = [](Trainer& trainer) { pollForEver(trainer.device); };

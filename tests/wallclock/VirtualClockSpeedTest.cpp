@@ -7,6 +7,7 @@
 #include "support/MessageFiles.h"
 #include "support/RunnerSession.h"
 #include "support/SignalscriptProcess.h"
+#include "support/WallClock.h"
 #include "trainer/Trainer.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,6 @@
 
 namespace trainer::testing {
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 TEST(ScriptRunner, AnHourOfWaitingTakesLessThanASecond) {
     auto program = [](Trainer& trainer) { pollForEver(trainer.device); };
