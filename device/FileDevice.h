@@ -36,6 +36,8 @@ class FileDevice {
     bool writeTextLine(std::string_view text);
     bool closeFile(); // false when what was written did not reach its name
     bool deleteFile(std::string_view name);
+    // Stores the bytes as they are under a name nothing has yet, in any letter case.
+    bool writeNewFile(std::string_view name, std::string_view bytes);
     bool exists(std::string_view name) const; // anything under the name, even a dangling link
     std::vector<std::string> names() const;
     const std::filesystem::path& directory() const { return directory_; }

@@ -115,8 +115,12 @@ std::optional<int> MessageStore::writeNewMessage(int preferred, const Message& m
 }
 
 int MessageStore::firstFreeNumber() const {
+    return firstFreeNumberAmong(device_.directoryNames());
+}
+
+int MessageStore::firstFreeNumberAmong(const std::vector<std::string>& names) {
     std::unordered_set<std::string> taken;
-    for (const std::string& name : device_.directoryNames()) {
+    for (const std::string& name : names) {
         taken.insert(upperAscii(name));
     }
     int number = 1;
