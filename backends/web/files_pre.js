@@ -29,15 +29,46 @@ Module['preRun'].push(function () {
     state: 'loading',
     persisted: null, // whether the browser keeps the folder under storage pressure
     deferSync: false, // set while the page imports several files, which it saves at once
+    programSyncing: false, // the program waits in its fsync: a write of its is under way
     save: save,
     takeOver: takeOver,
+    whenProgramIdle: whenProgramIdle,
+    programSynced: programSynced,
   };
+  var idleWaiters = [];
+
+  // Resolves when no write of the program is under way: it sleeps elsewhere than in fsync.
+  function whenProgramIdle() {
+    if (!files.programSyncing) {
+      return Promise.resolve();
+    }
+    return new Promise(function (resolve) { idleWaiters.push(resolve); }).then(whenProgramIdle);
+  }
+
+  // Called once the program, woken from its fsync, sleeps again.
+  function programSynced() {
+    var waiting = idleWaiters;
+    idleWaiters = [];
+    waiting.forEach(function (resolve) { resolve(); });
+  }
   Module['signalFiles'] = files;
 
   function tell(what) {
     var page = Module['signalPage'];
     if (page && page.onStorageState) {
       page.onStorageState(what);
+    }
+  }
+
+  // The page's handlers are told, never let fail a save.
+  function filesChanged() {
+    var page = Module['signalPage'];
+    try {
+      if (page && page.onFilesChanged) {
+        page.onFilesChanged();
+      }
+    } catch (error) {
+      err('the page could not show the messages: ' + error);
     }
   }
 
@@ -207,11 +238,12 @@ Module['preRun'].push(function () {
       return store();
     });
     queue = saved.catch(function () {});
-    return saved.catch(function (error) {
+    return saved.then(filesChanged, function (error) {
       if (error.name === 'ConflictError') {
         files.state = 'other-tab';
         tell('changed-elsewhere');
       }
+      filesChanged();
       throw error;
     });
   }
@@ -254,6 +286,7 @@ Module['preRun'].push(function () {
     }).then(function () {
       files.state = 'writer';
       tell('writer');
+      filesChanged();
     });
     queue = taken.catch(function () {});
     return taken;
