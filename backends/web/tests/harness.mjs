@@ -76,7 +76,7 @@ export async function openBrowser() {
     server.kill();
     rmSync(profile, { recursive: true, force: true });
   };
-  return { context, address, problems, close, profile };
+  return { context, address, problems, close, profile, server };
 }
 
 // Opens an edition's page and waits until the program has drawn its first picture.
@@ -172,7 +172,7 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // (a test that measures the program's timing lets it finish first: see waitForPicture).
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
-// `setup(page)`, when given, puts the files in place instead of `files` going straight in.
+// `setup(page, browser)`, when given, puts the files in place instead of `files` going straight in.
 export async function playSteps(edition, files, steps, { screenshot, setup } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
@@ -182,7 +182,7 @@ export async function playSteps(edition, files, steps, { screenshot, setup } = {
   try {
     const page = await openEdition(browser, edition);
     if (setup) {
-      looks.push(await setup(page));
+      looks.push(await setup(page, browser));
     } else {
       await putFiles(page, files);
     }
