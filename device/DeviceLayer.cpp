@@ -494,6 +494,10 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
 
 // --- Files ---------------------------------------------------------------------------------
 
+void DeviceLayer::allowListing(const NumberedListing& listing) {
+    state_->files.allowListing(listing);
+}
+
 void DeviceLayer::runCommand(std::string_view commandLine) {
     state_->files.runCommand(commandLine);
 }

@@ -3,6 +3,7 @@
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
+#include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
@@ -111,6 +112,7 @@ class DeviceLayer {
     void idle();
 
     // --- Files of the current directory and the listing command --------------------------
+    void allowListing(const NumberedListing& listing); // a command line runCommand carries out
     void runCommand(std::string_view commandLine);
     bool openForReading(std::string_view name); // false when the file cannot be opened
     bool openForWriting(std::string_view name);
