@@ -81,7 +81,9 @@ mergeInto(LibraryManager.library, {
       if (document.fullscreenElement) {
         document.exitFullscreen();
       } else if (screen.requestFullscreen) {
-        screen.requestFullscreen().catch(function () {});
+        screen.requestFullscreen().catch(function (error) {
+          err('full screen was refused: ' + error);
+        });
       }
       SignalBrowser.canvas.focus();
     },
@@ -110,7 +112,9 @@ mergeInto(LibraryManager.library, {
       if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
         SignalBrowser.audio.resume().then(function () {
           SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
-        }, function () {});
+        }, function (error) {
+          err('sound could not start: ' + error);
+        });
       }
     },
 
@@ -134,13 +138,16 @@ mergeInto(LibraryManager.library, {
     wakeFromRest: function () {
       if (SignalBrowser.resting) {
         SignalBrowser.resting = false;
-        SignalBrowser.audio.resume().catch(function () {});
+        SignalBrowser.audio.resume().catch(function (error) {
+          err('sound could not resume: ' + error);
+        });
       }
     },
 
     reportSound: function () {
-      if (Module['onSoundState']) {
-        Module['onSoundState'](SignalBrowser.soundOn());
+      var page = Module['signalPage'];
+      if (page && page.onSoundState) {
+        page.onSoundState(SignalBrowser.soundOn());
       }
     },
 
@@ -247,8 +254,9 @@ mergeInto(LibraryManager.library, {
   },
 
   signal_ended: function () {
-    if (Module['onProgramEnded']) {
-      Module['onProgramEnded']();
+    var page = Module['signalPage'];
+    if (page && page.onProgramEnded) {
+      page.onProgramEnded();
     }
   },
 });

@@ -163,7 +163,7 @@
   }
 
   document.getElementById('fullscreen').addEventListener('click', () => {
-    Module.signalToggleFullScreen();
+    Module.trainer.toggleFullScreen();
   });
 
   canvas.addEventListener('pointerdown', () => canvas.focus());
@@ -172,13 +172,13 @@
     canvas: canvas,
     fullScreenElement: screen,
     arguments: [edition],
-    onSoundState: showSound,
     signalPage: {
+      onSoundState: showSound,
       onStorageState: showStorage,
       onFilesChanged: refreshList,
-    },
-    onProgramEnded: () => {
-      document.getElementById('ended').hidden = false;
+      onProgramEnded: () => {
+        document.getElementById('ended').hidden = false;
+      },
     },
     onRuntimeInitialized: () => {
       refreshList();

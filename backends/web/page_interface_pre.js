@@ -1,6 +1,9 @@
 // The one interface between the page (page.js, the DOM) and the program:
 //
-// Module.signalPage, set by the page before the program loads: what the program tells it.
+// Set by the page before the program loads, besides Emscripten's own `arguments` (the
+// edition: 'hi' or 'lo') and `onRuntimeInitialized`: `canvas`, the screen; `fullScreenElement`,
+// what goes full screen; and
+// Module.signalPage: what the program tells the page.
 //   onSoundState(on: boolean)      sound is on, or waits for a key or click
 //   onStorageState(what: string)   the folder's storage changed: 'writer' (this tab stores),
 //                                  'other-tab', 'taken-over', 'changed-elsewhere',
