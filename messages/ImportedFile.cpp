@@ -19,8 +19,8 @@ std::string position(std::size_t index) {
 }
 
 std::string byteAt(std::string_view bytes, std::size_t index) {
-    return "byte " + std::to_string(static_cast<unsigned char>(bytes[index])) +
-           " alla posizione " + position(index);
+    return "byte " + std::to_string(static_cast<unsigned char>(bytes[index])) + " alla posizione " +
+           position(index);
 }
 
 bool isTextByte(unsigned char byte) {
@@ -103,14 +103,12 @@ ImportedFile ImportedFile::check(std::string_view bytes) {
     const auto* stray = std::find_if(padding.begin(), padding.end(),
                                      [](char c) { return c != EndOfText && c != '\0'; });
     if (stray != padding.end()) {
-        return refused("dopo il Ctrl-Z alla posizione " + position(end) +
-                       " non è un file di testo (" +
-                       byteAt(bytes, end + static_cast<std::size_t>(stray - padding.begin())) +
-                       ")");
+        return refused(
+            "dopo il Ctrl-Z alla posizione " + position(end) + " non è un file di testo (" +
+            byteAt(bytes, end + static_cast<std::size_t>(stray - padding.begin())) + ")");
     }
-    const bool plainAscii = std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 128;
-    });
+    const bool plainAscii = std::all_of(text.begin(), text.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) < 128; });
     if (!plainAscii && isValidUtf8(text)) {
         return fromUtf8(text, padding);
     }

@@ -19,7 +19,8 @@ char lowerAscii(char c) {
 }
 
 std::optional<int> messageNumberOf(std::string_view name) {
-    if (name.size() <= MessagePrefix.size() || name.size() > MessagePrefix.size() + MaxNumberDigits ||
+    if (name.size() <= MessagePrefix.size() ||
+        name.size() > MessagePrefix.size() + MaxNumberDigits ||
         !std::equal(MessagePrefix.begin(), MessagePrefix.end(), name.begin(),
                     [](char want, char c) { return want == lowerAscii(c); })) {
         return std::nullopt;
@@ -63,7 +64,8 @@ MessageFolder::Import MessageFolder::importFile(std::string_view bytes) {
     if (!file.bytes) {
         return {.name = {}, .convertedFromUtf8 = false, .refusal = file.refusal};
     }
-    const std::string name = MessageStore::fileName(MessageStore::firstFreeNumberAmong(files_.names()));
+    const std::string name =
+        MessageStore::fileName(MessageStore::firstFreeNumberAmong(files_.names()));
     if (!files_.writeNewFile(name, *file.bytes)) {
         return {.name = {}, .convertedFromUtf8 = false, .refusal = "non si è potuto scrivere"};
     }

@@ -64,8 +64,8 @@ std::string messageListJson() {
     std::string json = "[";
     for (const MessageFolder::Entry& entry : MessageFolder(files).messages()) {
         json += json.size() > 1 ? "," : "";
-        json += "{\"number\":" + std::to_string(entry.number) + ",\"name\":" + jsonString(entry.name) +
-                ",\"readable\":" + truth(entry.readable) +
+        json += "{\"number\":" + std::to_string(entry.number) +
+                ",\"name\":" + jsonString(entry.name) + ",\"readable\":" + truth(entry.readable) +
                 ",\"phraseCount\":" + std::to_string(entry.phraseCount) +
                 ",\"firstPhrase\":" + jsonString(shownInPanel(entry.firstPhrase)) + "}";
     }
