@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { openBrowser, openEdition, playSteps } from './harness.mjs';
+import { openBrowser, openEdition, playSteps, savedInIndexedDb } from './harness.mjs';
 
 const storedFiles = (page) => page.evaluate(() => {
   const directory = Module.signalFiles.directory;
@@ -16,17 +16,6 @@ const storedFiles = (page) => page.evaluate(() => {
 
 const listed = (page) => page.$$eval('#message-list li', (items) =>
   items.map((item) => [...item.children].map((part) => part.textContent)));
-
-// What IndexedDB itself holds, read in afresh: what a new tab would find.
-const savedInIndexedDb = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-  const open = indexedDB.open('/trainer');
-  open.onerror = () => reject(open.error);
-  open.onsuccess = () => {
-    const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
-    const all = store.getAllKeys();
-    all.onsuccess = () => resolve(all.result.map((key) => key.split('/').pop()).sort());
-  };
-}));
 
 test('a message added in the editor is there after a reload', async () => {
   const browser = await openBrowser();
@@ -46,7 +35,7 @@ test('a message added in the editor is there after a reload', async () => {
     const expected = [...Buffer.from('CIAO \x8a\r\nSOS\r\n', 'latin1')];
     await page.waitForFunction(() => Module.FS.readdir('/trainer').includes('messaggi.1'));
     assert.deepEqual(await storedFiles(page), { 'messaggi.1': expected });
-    assert.ok((await savedInIndexedDb(page)).includes('messaggi.1'), 'in IndexedDB');
+    assert.ok('messaggi.1' in await savedInIndexedDb(page), 'in IndexedDB');
     await page.reload();
     page = await openEdition(browser, 'hi', page);
     assert.deepEqual(await storedFiles(page), { 'messaggi.1': expected }, 'after the reload');

@@ -143,6 +143,29 @@ export async function waitForPicture(page, picture, timeoutMs = 10000) {
   }, { expected, width: picture.width, height: picture.height, timeoutMs });
 }
 
+// The message files IndexedDB holds, name to contents (as Latin-1 text), read afresh: what a
+// new tab would find.
+export const savedInIndexedDb = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/trainer');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+    const keys = store.getAllKeys();
+    const values = store.getAll();
+    values.onsuccess = () => {
+      const found = {};
+      keys.result.forEach((key, i) => {
+        const name = key.split('/').pop();
+        if (name.startsWith('messaggi.')) {
+          found[name] = new TextDecoder('latin1').decode(values.result[i].contents);
+        }
+      });
+      open.result.close();
+      resolve(found);
+    };
+  };
+}));
+
 // Puts message files into the page's folder (and IndexedDB) before the program reads them.
 export async function putFiles(page, files) {
   const encoded = Object.fromEntries(Object.entries(files).map(

@@ -7,7 +7,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { openBrowser, openEdition, signalscript, waitForPicture } from './harness.mjs';
+import {
+  openBrowser, openEdition, savedInIndexedDb, signalscript, waitForPicture,
+} from './harness.mjs';
 import { readIndexedPng } from './png.mjs';
 
 const ToEditor = ['Space', '4', '1'];
@@ -48,28 +50,6 @@ function notWrittenScreen() {
     rmSync(folder, { recursive: true, force: true });
   }
 }
-
-// The messages IndexedDB holds, read afresh: what a new tab would find.
-const savedInIndexedDb = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-  const open = indexedDB.open('/trainer');
-  open.onerror = () => reject(open.error);
-  open.onsuccess = () => {
-    const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
-    const keys = store.getAllKeys();
-    const values = store.getAll();
-    values.onsuccess = () => {
-      const found = {};
-      keys.result.forEach((key, i) => {
-        const name = key.split('/').pop();
-        if (name.startsWith('messaggi.')) {
-          found[name] = new TextDecoder('latin1').decode(values.result[i].contents);
-        }
-      });
-      open.result.close();
-      resolve(found);
-    };
-  };
-}));
 
 const inFolder = (page) => page.evaluate(() =>
   Module.FS.readdir('/trainer').filter((name) => name.startsWith('messaggi.')).sort());
