@@ -221,6 +221,11 @@ Module['preRun'].push(function () {
     });
   }
 
+  // The queue waits for a step whatever came of it: the step's own caller gets its error.
+  function outcomeOf(step) {
+    return step.then(function () { return null; }, function (error) { return error; });
+  }
+
   function notWriting() {
     var error = new Error(files.state === 'other-tab' ? 'the trainer is open in another tab'
       : 'the messages could not be read');
@@ -237,7 +242,7 @@ Module['preRun'].push(function () {
       }
       return store();
     });
-    queue = saved.catch(function () {});
+    queue = outcomeOf(saved);
     return saved.then(filesChanged, function (error) {
       if (error.name === 'ConflictError') {
         files.state = 'other-tab';
@@ -288,7 +293,7 @@ Module['preRun'].push(function () {
       tell('writer');
       filesChanged();
     });
-    queue = taken.catch(function () {});
+    queue = outcomeOf(taken);
     return taken;
   }
 

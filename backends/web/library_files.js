@@ -3,6 +3,7 @@
 // the program reports it as not written.
 mergeInto(LibraryManager.library, {
   fd_sync: function (fd) {
+    var EIO = 29; // WASI's error number, which the program's fsync gives back as errno
     var files = Module['signalFiles'];
     if (files.deferSync) {
       return 0; // the page stores its import at once, after the last file
@@ -18,7 +19,7 @@ mergeInto(LibraryManager.library, {
         resume(0);
       }, function (error) {
         err('a file could not be stored in IndexedDB (descriptor ' + fd + '): ' + error);
-        resume({{{ cDefine('EIO') }}});
+        resume(EIO);
       });
     });
   },

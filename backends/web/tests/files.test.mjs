@@ -101,12 +101,12 @@ test('imported files are checked, converted from UTF-8 and stored in one save', 
     const page = await openEdition(browser, 'hi');
     await page.evaluate(() => {
       window.seenLines = [];
-      window.writes = 0;
+      window.readWrites = 0;
       new MutationObserver(() => seenLines.push(document.getElementById('import-result')
         .textContent)).observe(document.getElementById('import-result'), { childList: true });
       const transaction = IDBDatabase.prototype.transaction;
       IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
-        writes += mode === 'readwrite' ? 1 : 0;
+        window.readWrites += mode === 'readwrite' ? 1 : 0;
         return transaction.call(this, stores, mode, ...rest);
       };
     });
@@ -133,7 +133,8 @@ test('imported files are checked, converted from UTF-8 and stored in one save', 
     assert.match(result, /lunga\.txt importato come messaggi\.2\./);
     assert.match(result, /M49\.TXT importato come messaggi\.52\./);
     assert.ok(took < 2000, `54 files took ${took} ms`);
-    const { lines, writes } = await page.evaluate(() => ({ lines: seenLines, writes }));
+    const { lines, writes } = await page.evaluate(() => ({ lines: seenLines,
+      writes: window.readWrites }));
     assert.equal(writes, 1, 'one save for the whole choice');
     assert.ok(lines.includes('Importazione: 54 di 54…'), 'progress shown: ' + lines.slice(0, 3));
 
