@@ -32,7 +32,7 @@ export default [
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, Module: 'writable' } },
   },
   {
-    files: ['files_pre.js', 'page_interface_pre.js', 'library_*.js'],
+    files: ['*_pre.js', 'library_*.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, ...emscripten } },
   },
   {

@@ -12,8 +12,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     audioOffset: 0, // audio clock seconds minus program clock seconds
     lastToneEnd: -Infinity, // on the audio clock
-    tones: [], // every tone put on the audio clock: the page's test hook
-    frames: 0, // pictures drawn into the canvas
+    observer: null, // the test build's hooks (test_hooks_pre.js): tones, pictures, speaker
 
     // Time from a tone's request to the audio clock: the wait of the program's thread before
     // it is scheduled, and a render quantum or two of the audio thread working ahead.
@@ -34,8 +33,7 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('keydown', SignalBrowser.keyDown);
       canvas.addEventListener('pointerdown', SignalBrowser.startSound);
       document.addEventListener('keydown', SignalBrowser.startSound, true);
-      Module['signalTones'] = SignalBrowser.tones;
-      Module['signalFrames'] = function () { return SignalBrowser.frames; };
+      SignalBrowser.observer = Module['signalObserver'] || null;
       Module['signalToggleFullScreen'] = SignalBrowser.toggleFullScreen;
       SignalBrowser.reportSound();
     },
@@ -106,7 +104,9 @@ mergeInto(LibraryManager.library, {
         audio.signalInput = smoothing;
         audio.onstatechange = SignalBrowser.reportSound;
         SignalBrowser.audio = audio;
-        Module['signalSpeaker'] = { context: audio, output: level }; // for measurements
+        if (SignalBrowser.observer) {
+          SignalBrowser.observer.speaker(audio, level);
+        }
         SignalBrowser.restWhenQuiet(audio.currentTime);
       }
       if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
@@ -218,8 +218,8 @@ mergeInto(LibraryManager.library, {
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
-    if (SignalBrowser.frames++ === 0) {
-      Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
+    if (SignalBrowser.observer) {
+      SignalBrowser.observer.frame();
     }
   },
 
@@ -237,8 +237,10 @@ mergeInto(LibraryManager.library, {
     if (end <= start) {
       return; // wholly in the past: the tab slept through it
     }
-    SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
-                               scheduled: scheduled, programStart: startMs / 1000 });
+    if (SignalBrowser.observer) {
+      SignalBrowser.observer.tone({ hertz: hertz, start: start, length: end - start,
+                                    scheduled: scheduled, programStart: startMs / 1000 });
+    }
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
