@@ -180,3 +180,22 @@ test('of two tabs one writes; the other says so and may take over', async () => 
     await browser.close();
   }
 });
+
+test('a browser that gives no IndexedDB says so, and the program runs without saving', async () => {
+  const browser = await openBrowser();
+  try {
+    await browser.context.addInitScript(() => {
+      IDBFactory.prototype.open = () => {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      };
+    });
+    const page = await openEdition(browser, 'hi');
+    assert.match(await page.textContent('#storage'), /non permette di conservare i messaggi/);
+    await addInEditor(page, 'uno');
+    await page.waitForTimeout(1500);
+    assert.deepEqual(await inFolder(page), [], 'the write failed');
+    assert.ok(browser.problems.some((problem) => /SecurityError/.test(problem)), browser.problems);
+  } finally {
+    await browser.close();
+  }
+});
