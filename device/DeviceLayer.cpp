@@ -312,6 +312,12 @@ void DeviceLayer::tone(float hertz, float ticks) {
     s.platform.scheduleTone(record);
 }
 
+void DeviceLayer::scheduleTone(const ToneRecord& tone) {
+    pollHotKeys();
+    state_->tones.add(tone);
+    state_->platform.scheduleTone(tone);
+}
+
 const ToneLog& DeviceLayer::toneLog() const {
     return state_->tones;
 }
@@ -322,6 +328,17 @@ std::string DeviceLayer::pollKey() {
     pollHotKeys();
     state_->keyboard.takeEvents();
     return state_->keyboard.takeKey();
+}
+
+void DeviceLayer::watchKeyTransitions(bool on) {
+    pollHotKeys();
+    state_->keyboard.watchTransitions(on);
+}
+
+std::optional<KeyTransition> DeviceLayer::takeKeyTransition() {
+    pollHotKeys();
+    state_->keyboard.takeEvents();
+    return state_->keyboard.takeTransition();
 }
 
 char DeviceLayer::readKey() {
@@ -463,6 +480,12 @@ void DeviceLayer::idle() {
     const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
     state_->platform.sleepUntil(tickEnds);
+    endIfQuitRequested();
+}
+
+void DeviceLayer::idleUntil(PitTime deadline) {
+    presentIfChanged();
+    state_->platform.sleepUntil(deadline);
     endIfQuitRequested();
 }
 

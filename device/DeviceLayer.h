@@ -3,6 +3,7 @@
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
+#include "device/KeyTransition.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
@@ -86,6 +87,8 @@ class DeviceLayer {
     void setBackgroundSound();
     void tone(float hertz, float ticks);
     const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
+    // A tone of the caller's making, put on the schedule as it is (its start may lie ahead).
+    void scheduleTone(const ToneRecord& tone);
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits
@@ -94,6 +97,9 @@ class DeviceLayer {
     // "Redo from start" and are asked again.
     std::string readLine(std::string_view prompt, bool questionMark);
     float readNumber(std::string_view prompt);
+    // Every key going down or coming up, with its time, while watched (a key held down).
+    void watchKeyTransitions(bool on);
+    std::optional<KeyTransition> takeKeyTransition();
 
     // --- Hot keys ------------------------------------------------------------------------
     void defineHotKey(int number, std::uint8_t scanCode, HotKeyStates counts);
@@ -109,6 +115,9 @@ class DeviceLayer {
     float randomUnit(); // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
+    // The same to a program time of the caller's: a picture changed for a moment ahead is
+    // shown as soon as the moment has come.
+    void idleUntil(PitTime deadline);
 
     // --- Files of the current directory and the listing command --------------------------
     void runCommand(std::string_view commandLine);

@@ -70,7 +70,9 @@ std::optional<KeyEvent> SdlPlatform::takeKeyEvent() {
     if (!press) {
         return std::nullopt;
     }
-    keysAwaitingScreen_.push_back(press->arrivedAt);
+    if (!press->key.released) {
+        keysAwaitingScreen_.push_back(press->arrivedAt);
+    }
     return press->key;
 }
 
@@ -169,6 +171,9 @@ void SdlPlatform::handle(const SDL_Event& event) {
         } else {
             keyboard_.keyDown(event.key, now());
         }
+        break;
+    case SDL_KEYUP:
+        keyboard_.keyUp(event.key, now());
         break;
     case SDL_TEXTINPUT:
         keyboard_.textInput(event.text.text, static_cast<Uint16>(SDL_GetModState()), now());
