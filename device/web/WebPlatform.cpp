@@ -70,8 +70,12 @@ void WebPlatform::takeBrowserKeys() {
         if (state < 0) {
             return;
         }
-        if (auto press = BrowserKeyboard::press({code, key, static_cast<std::uint32_t>(state)})) {
-            keys_.push_back(*press);
+        const BrowserKey browserKey{code, key, static_cast<std::uint32_t>(state)};
+        const auto event = (browserKey.state & BrowserKey::Released)
+                               ? BrowserKeyboard::release(browserKey)
+                               : BrowserKeyboard::press(browserKey);
+        if (event) {
+            keys_.push_back(*event);
         }
     }
 }

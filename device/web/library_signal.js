@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
       SignalBrowser.canvas = canvas;
       SignalBrowser.context2d = canvas.getContext('2d', { alpha: false });
       canvas.addEventListener('keydown', SignalBrowser.keyDown);
+      canvas.addEventListener('keyup', SignalBrowser.keyUp);
       canvas.addEventListener('pointerdown', SignalBrowser.startSound);
       document.addEventListener('keydown', SignalBrowser.startSound, true);
       Module['signalTones'] = SignalBrowser.tones;
@@ -71,6 +72,17 @@ mergeInto(LibraryManager.library, {
         (event.getModifierState('CapsLock') ? 16 : 0) |
         (event.getModifierState('NumLock') ? 32 : 0) | (event.metaKey ? 64 : 0);
       SignalBrowser.keys.push({ code: event.code, key: event.key, state: state });
+      if (SignalBrowser.wake) {
+        SignalBrowser.wake();
+      }
+    },
+
+    // A key let go: the program sees it only where it watches a key held down.
+    keyUp: function (event) {
+      if (SignalBrowser.ownsKey(event)) {
+        event.preventDefault();
+      }
+      SignalBrowser.keys.push({ code: event.code, key: event.key, state: 128 });
       if (SignalBrowser.wake) {
         SignalBrowser.wake();
       }
