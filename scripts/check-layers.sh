@@ -15,8 +15,9 @@ declare -A below=(
     [messages]="device trainer"
     [morse]="device trainer picture keying messages"
     [shell]="device trainer picture keying messages morse"
-    [editions]="device device/sdl device/web trainer picture keying messages morse shell"
-    [runner]="device trainer picture keying messages morse shell editions"
+    [course]="device trainer picture messages"
+    [editions]="device device/sdl device/web trainer picture keying messages morse shell course"
+    [runner]="device trainer picture keying messages morse shell course editions"
     [generators]="device trainer picture editions runner"
 )
 
