@@ -112,7 +112,8 @@ class DeviceLayer {
     double clockSeconds(); // seconds with hundredths, in steps of one tick; never goes back
     PitTime now();
     void seedRandomFromClock();
-    float randomUnit(); // [0, 1)
+    std::string localDateTime(); // "2026-12-25 14:30", the platform's local calendar
+    float randomUnit();          // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
     // The same to a program time of the caller's: a picture changed for a moment ahead is

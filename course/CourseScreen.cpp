@@ -1,0 +1,38 @@
+#include "course/CourseScreen.h"
+
+#include "course/Course.h"
+#include "course/CourseLayout.h"
+#include "picture/ScenePicture.h"
+#include "trainer/OneKeyAnswer.h"
+#include "trainer/Trainer.h"
+
+namespace trainer::courseScreen {
+
+void printAt(Course& course, int row, int column, std::string_view text, TextColour colour) {
+    course.trainer.colour(colour);
+    course.device.locate(row, column);
+    course.device.printText(text.substr(0, course::Columns - column + 1), false);
+    course.trainer.colour(TextColour::Text);
+}
+
+void begin(Course& course, std::string_view heading, std::string_view subheading) {
+    course.device.clearTextWindow();
+    printAt(course, course::HeadingRow, 1, heading, TextColour::Title);
+    if (!subheading.empty()) {
+        printAt(course, course::SubheadingRow, 1, subheading, TextColour::Value);
+    }
+}
+
+void waitForKey(Course& course, std::string_view prompt) {
+    printAt(course, course::PromptRow, 1, prompt);
+    waitForAnyKey(course.device);
+}
+
+void restoreScene(Course& course) {
+    DeviceLayer& device = course.device;
+    device.fillBox(course::SceneTopLeft, course::SceneBottomRight, 0);
+    ScenePicture::drawScene(course.trainer);
+    ScenePicture::putFigureAtRest(course.trainer);
+}
+
+} // namespace trainer::courseScreen

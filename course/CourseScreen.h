@@ -1,0 +1,24 @@
+#pragma once
+
+#include "trainer/TextColour.h"
+
+#include <string_view>
+
+namespace trainer {
+
+struct Course;
+
+// The few ways the course's screens write: a row of text in a colour, a fresh text window
+// with its heading, a prompt that waits for any key, and the scene put back after a screen
+// that covered it.
+namespace courseScreen {
+
+void printAt(Course& course, int row, int column, std::string_view text,
+             TextColour colour = TextColour::Text);
+void begin(Course& course, std::string_view heading, std::string_view subheading = {});
+void waitForKey(Course& course, std::string_view prompt = "Batti un tasto per continuare...");
+// Clears the picture above the text window and draws the scene there, figure at rest.
+void restoreScene(Course& course);
+
+} // namespace courseScreen
+} // namespace trainer

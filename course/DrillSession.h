@@ -1,0 +1,36 @@
+#pragma once
+
+#include "course/AnswerAlignment.h"
+#include "course/DrillContent.h"
+
+#include <optional>
+#include <string>
+
+namespace trainer {
+
+struct Course;
+struct SessionRecord;
+
+// One drill of the learner's lesson on the learner's channel: the text sent, the answer typed
+// while or after it is sent, the alignment and the score; the session goes into the record,
+// and a score of 90 % on groups or words opens the next lesson. Esc while answering gives the
+// drill up, and nothing is kept.
+class DrillSession {
+  public:
+    struct Outcome {
+        std::string sent;
+        std::string typed;
+        AnswerAlignment alignment;
+        double answerMs = 0; // single characters: the mean time to the first key
+        int lessonBefore = 1;
+        int lessonAfter = 1;
+        bool saved = false;
+    };
+
+    static std::optional<Outcome> run(Course& course, DrillKind kind);
+    // A text sent and answered, for the badge test: no lesson is opened by it.
+    static std::optional<Outcome> sendAndAnswer(Course& course, const std::string& text,
+                                                std::string_view heading);
+};
+
+} // namespace trainer

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "course/CourseChannel.h"
+
+namespace trainer {
+
+struct Trainer;
+
+// The picture of one element as the course shows it: by day the scout raises the left flag
+// for a dot and both for a dash, by night the lamp lights; off puts the figure back. Sound
+// alone shows nothing.
+class ScoutSignal {
+  public:
+    ScoutSignal(Trainer& trainer, CourseChannel channel) : trainer_(trainer), channel_(channel) {}
+
+    void on(bool dash);
+    // While a key is held the right flag goes up once the press has become a dash.
+    void becomeDash();
+    void off();
+
+  private:
+    Trainer& trainer_;
+    CourseChannel channel_;
+    bool left_ = false;
+    bool right_ = false;
+    bool lit_ = false;
+};
+
+} // namespace trainer

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "course/CourseChannel.h"
+#include "course/SignalTimeline.h"
+#include "course/ToneRender.h"
+#include "device/Pit.h"
+
+namespace trainer {
+
+struct Trainer;
+class AnswerEntry;
+
+// Sends a timeline on a channel from a program time on: each element's sine tone is put on
+// the speaker's schedule ahead of it, and the picture changes at the tone's very edges (the
+// device sleeps to each edge and shows the change at once). Keys typed meanwhile go to the
+// answer; its end (Return or Esc) stops the sending.
+class SignalPlayer {
+  public:
+    enum class Outcome { Sent, StoppedByAnswer };
+
+    static Outcome play(Trainer& trainer, const SignalTimeline& timeline, CourseChannel channel,
+                        CourseTone tone, PitTime start, AnswerEntry* answer);
+};
+
+} // namespace trainer
