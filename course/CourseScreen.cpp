@@ -6,6 +6,9 @@
 #include "trainer/OneKeyAnswer.h"
 #include "trainer/Trainer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace trainer::courseScreen {
 
 void printAt(Course& course, int row, int column, std::string_view text, TextColour colour) {
@@ -21,6 +24,30 @@ void begin(Course& course, std::string_view heading, std::string_view subheading
     if (!subheading.empty()) {
         printAt(course, course::SubheadingRow, 1, subheading, TextColour::Value);
     }
+}
+
+namespace {
+
+std::string shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+} // namespace
+
+double askNumber(Course& course, int row, const std::string& question, double value, double low,
+                 double high) {
+    DeviceLayer& device = course.device;
+    device.locate(row, 1);
+    const std::string typed = device.readLine(
+        question + " (" + shown(low) + "-" + shown(high) + ", ora " + shown(value) + ")", true);
+    char* end = nullptr;
+    const double number = std::strtod(typed.c_str(), &end);
+    if (typed.empty() || end == typed.c_str() || number < low || number > high) {
+        return value;
+    }
+    return number;
 }
 
 void waitForKey(Course& course, std::string_view prompt) {

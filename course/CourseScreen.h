@@ -2,6 +2,7 @@
 
 #include "trainer/TextColour.h"
 
+#include <string>
 #include <string_view>
 
 namespace trainer {
@@ -16,6 +17,10 @@ namespace courseScreen {
 void printAt(Course& course, int row, int column, std::string_view text,
              TextColour colour = TextColour::Text);
 void begin(Course& course, std::string_view heading, std::string_view subheading = {});
+// A number typed on the row after the question, with its range and the value now; Return
+// alone, or a value out of the range, keeps the value.
+double askNumber(Course& course, int row, const std::string& question, double value, double low,
+                 double high);
 void waitForKey(Course& course, std::string_view prompt = "Batti un tasto per continuare...");
 // Clears the picture above the text window and draws the scene there, figure at rest.
 void restoreScene(Course& course);

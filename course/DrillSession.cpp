@@ -71,32 +71,14 @@ void showAnswerPlace(Course& course) {
                           "Scrivi le lettere che ricevi (Invio: fine, Esc: rinuncia):");
 }
 
-SessionRecord sessionOf(Course& course, std::string_view mode, const AnswerAlignment& alignment) {
-    const LearnerSettings& settings = course.settings();
-    SessionRecord session;
-    session.date = course.device.localDateTime();
-    session.lesson = course.record().lesson;
-    session.mode = std::string(mode);
-    session.channel = settings.channel;
-    const CourseTiming timing = course.timing();
-    session.characterWpm = timing.characterWpm;
-    session.effectiveWpm = timing.effectiveWpm;
-    session.visualRate = channelShows(settings.channel) ? settings.visualRate : 0;
-    session.percent = alignment.percent();
-    session.characters = alignment.perCharacter;
-    session.confusions = alignment.confusions;
-    return session;
-}
-
 // Sends the text and takes the answer, while it is sent and after; nothing when given up.
-std::optional<std::string> sendTaking(Course& course, const std::string& text) {
-    const SignalTimeline timeline =
-        SignalTimeline::of(text, course.trainer.morseTable, course.timing());
+std::optional<std::string> sendTaking(Course& course, const std::string& text,
+                                      const CourseTiming& timing, CourseChannel channel) {
+    const SignalTimeline timeline = SignalTimeline::of(text, course.trainer.morseTable, timing);
     AnswerEntry answer(course::AnswerRow, course::AnswerColumn, course::AnswerWidth);
     showAnswerPlace(course);
     const PitTime start = course.device.now() + pitOfMs(course::LeadInMs);
-    SignalPlayer::play(course.trainer, timeline, course.settings().channel, course.tone(), start,
-                       &answer);
+    SignalPlayer::play(course.trainer, timeline, channel, course.tone(), start, &answer);
     if (!answer.ended()) {
         courseScreen::printAt(course, course::NoticeRow, 1,
                               "Trasmissione finita: completa e batti Invio.");
@@ -145,10 +127,28 @@ std::optional<DrillSession::Outcome> singleCharacters(Course& course) {
 
 } // namespace
 
+SessionRecord DrillSession::sessionOf(Course& course, std::string_view mode,
+                                      const AnswerAlignment& alignment, const CourseTiming& timing,
+                                      CourseChannel channel, int visualRate) {
+    SessionRecord session;
+    session.date = course.device.localDateTime();
+    session.lesson = course.record().lesson;
+    session.mode = std::string(mode);
+    session.channel = channel;
+    session.characterWpm = timing.characterWpm;
+    session.effectiveWpm = timing.effectiveWpm;
+    session.visualRate = channelShows(channel) ? visualRate : 0;
+    session.percent = alignment.percent();
+    session.characters = alignment.perCharacter;
+    session.confusions = alignment.confusions;
+    return session;
+}
+
 std::optional<DrillSession::Outcome>
-DrillSession::sendAndAnswer(Course& course, const std::string& text, std::string_view heading) {
+DrillSession::sendAndAnswer(Course& course, const std::string& text, std::string_view heading,
+                            const CourseTiming& timing, CourseChannel channel) {
     courseScreen::begin(course, heading);
-    auto typed = sendTaking(course, text);
+    auto typed = sendTaking(course, text, timing, channel);
     if (!typed) {
         return std::nullopt;
     }
@@ -179,14 +179,16 @@ std::optional<DrillSession::Outcome> DrillSession::run(Course& course, DrillKind
             courseScreen::waitForKey(course);
             return std::nullopt;
         }
-        outcome = sendAndAnswer(course, text, headingOf(course, "Ascolta e scrivi"));
+        outcome = sendAndAnswer(course, text, headingOf(course, "Ascolta e scrivi"),
+                                course.timing(), course.settings().channel);
     }
     if (!outcome) {
         return std::nullopt;
     }
     outcome->alignment = AnswerAlignment::of(outcome->sent, outcome->typed);
     LearnerRecord& record = course.record();
-    SessionRecord session = sessionOf(course, modeName(kind), outcome->alignment);
+    SessionRecord session = sessionOf(course, modeName(kind), outcome->alignment, course.timing(),
+                                      course.settings().channel, course.settings().visualRate);
     session.answerMs = outcome->answerMs;
     record.sessions.push_back(session);
     outcome->lessonBefore = record.lesson;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "course/AnswerAlignment.h"
+#include "course/CourseChannel.h"
+#include "course/CourseTiming.h"
 #include "course/DrillContent.h"
 
 #include <optional>
@@ -28,9 +30,15 @@ class DrillSession {
     };
 
     static std::optional<Outcome> run(Course& course, DrillKind kind);
-    // A text sent and answered, for the badge test: no lesson is opened by it.
+    // A text sent and answered at the given timing on the given channel, for the badge test:
+    // nothing is recorded and no lesson is opened by it.
     static std::optional<Outcome> sendAndAnswer(Course& course, const std::string& text,
-                                                std::string_view heading);
+                                                std::string_view heading,
+                                                const CourseTiming& timing, CourseChannel channel);
+    // The session as the learner's record keeps it.
+    static SessionRecord sessionOf(Course& course, std::string_view mode,
+                                   const AnswerAlignment& alignment, const CourseTiming& timing,
+                                   CourseChannel channel, int visualRate);
 };
 
 } // namespace trainer

@@ -89,6 +89,8 @@ void LearnerChoice::run(Course& course) {
             const bool known = std::find(names.begin(), names.end(), name) != names.end();
             open(course, name);
             if (!known && course.learner.state() == LearnerRecordFile::State::New) {
+                // A newcomer hears the lesson and sees the flags together.
+                course.record().settings.channel = CourseChannel::SoundAndFlags;
                 course.saveRecord();
             }
             return;

@@ -19,6 +19,21 @@ bool lamp(CourseChannel channel) {
 
 } // namespace
 
+void ScoutSignal::begin() {
+    if (lamp(channel_)) {
+        trainer_.device.fillBox(course::LampTopLeft, course::LampBottomRight, 0);
+    }
+}
+
+void ScoutSignal::end() {
+    off();
+    if (lamp(channel_)) {
+        trainer_.device.fillBox(course::SceneTopLeft, course::SceneBottomRight, 0);
+        ScenePicture::drawScene(trainer_);
+        ScenePicture::putFigureAtRest(trainer_);
+    }
+}
+
 void ScoutSignal::on(bool dash) {
     if (!channelShows(channel_)) {
         return;

@@ -13,6 +13,10 @@ class ScoutSignal {
   public:
     ScoutSignal(Trainer& trainer, CourseChannel channel) : trainer_(trainer), channel_(channel) {}
 
+    // Before the first element: the lamp's night falls over the scene.
+    void begin();
+    // After the last: the scene comes back as the trainer draws it.
+    void end();
     void on(bool dash);
     // While a key is held the right flag goes up once the press has become a dash.
     void becomeDash();

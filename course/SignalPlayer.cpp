@@ -26,10 +26,20 @@ bool waitFor(DeviceLayer& device, PitTime moment, AnswerEntry* answer) {
 SignalPlayer::Outcome SignalPlayer::play(Trainer& trainer, const SignalTimeline& timeline,
                                          CourseChannel channel, CourseTone tone, PitTime start,
                                          AnswerEntry* answer) {
-    DeviceLayer& device = trainer.device;
     ScoutSignal picture(trainer, channel);
     const std::vector<ToneRecord> tones =
         channelSounds(channel) ? speakerTones(timeline, tone, start) : std::vector<ToneRecord>{};
+    picture.begin();
+    const Outcome outcome = sendElements(trainer, timeline, picture, tones, start, answer);
+    picture.end();
+    return outcome;
+}
+
+SignalPlayer::Outcome SignalPlayer::sendElements(Trainer& trainer, const SignalTimeline& timeline,
+                                                 ScoutSignal& picture,
+                                                 const std::vector<ToneRecord>& tones,
+                                                 PitTime start, AnswerEntry* answer) {
+    DeviceLayer& device = trainer.device;
     for (std::size_t i = 0; i < timeline.elements.size(); ++i) {
         const SignalElement& element = timeline.elements[i];
         if (i < tones.size()) {

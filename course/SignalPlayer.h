@@ -4,11 +4,15 @@
 #include "course/SignalTimeline.h"
 #include "course/ToneRender.h"
 #include "device/Pit.h"
+#include "device/ToneRecord.h"
+
+#include <vector>
 
 namespace trainer {
 
 struct Trainer;
 class AnswerEntry;
+class ScoutSignal;
 
 // Sends a timeline on a channel from a program time on: each element's sine tone is put on
 // the speaker's schedule ahead of it, and the picture changes at the tone's very edges (the
@@ -20,6 +24,11 @@ class SignalPlayer {
 
     static Outcome play(Trainer& trainer, const SignalTimeline& timeline, CourseChannel channel,
                         CourseTone tone, PitTime start, AnswerEntry* answer);
+
+  private:
+    static Outcome sendElements(Trainer& trainer, const SignalTimeline& timeline,
+                                ScoutSignal& picture, const std::vector<ToneRecord>& tones,
+                                PitTime start, AnswerEntry* answer);
 };
 
 } // namespace trainer
