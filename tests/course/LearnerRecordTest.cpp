@@ -101,13 +101,12 @@ TEST(LearnerRecordTest, TotalsWeakestCharactersAndTheSpreadsheetExport) {
     EXPECT_EQ(record.weakestCharacters(2), "uk");
     EXPECT_EQ(record.weakestCharacters(5), "ukm");
     EXPECT_EQ(record.lastPercent(), 82.5);
-    EXPECT_EQ(
-        record.csv(),
-        "nome,data,lezione,modo,canale,caratteri al minuto,effettiva,ritmo,punteggio,"
-        "risposta ms,k inviati,k giusti,m inviati,m giusti,u inviati,u giusti\r\n"
-        "\"Rossi, Anna\",2026-12-10 18:30,1,gruppi,suono,20,10,0,80,0,20,18,15,15,0,0\r\n"
-        "\"Rossi, Anna\",2026-12-11 "
-        "18:30,2,parole,suono,20,10,0,82.5,0,21,18,15,14,10,4\r\n");
+    EXPECT_EQ(record.csv(),
+              "nome,data,lezione,modo,canale,caratteri al minuto,effettiva,ritmo,punteggio,"
+              "risposta ms,k inviati,k giusti,m inviati,m giusti,u inviati,u giusti\r\n"
+              "\"Rossi, Anna\",2026-12-10 18:30,1,gruppi,suono,20,10,0,80,0,20,18,15,15,0,0\r\n"
+              "\"Rossi, Anna\",2026-12-11 "
+              "18:30,2,parole,suono,20,10,0,82.5,0,21,18,15,14,10,4\r\n");
 }
 
 class LearnerRecordFileTest : public ::testing::Test {
