@@ -97,6 +97,9 @@ std::string DrillContent::words(const DrillWeights& weights, int count, RandomSo
 std::string DrillContent::message(const Message& message) {
     std::string out;
     for (const std::string& phrase : message.phrases) {
+        if (phrase.empty()) {
+            continue;
+        }
         if (!out.empty()) {
             out.push_back(' ');
         }

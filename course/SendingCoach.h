@@ -42,6 +42,9 @@ struct SendingCoach {
     // after it (the gap after the last press is not looked at).
     static Result judge(std::span<const double> pressMs, std::span<const double> gapMs,
                         const CourseTiming& ideal, const MorseTable& table);
+    // The fault furthest from the ideal, with its figures ("Linee troppo corte: 2,1 punti
+    // invece di 3,0."), or praise when every proportion is near it.
+    static std::string verdictOf(const Result& result, const CourseTiming& ideal);
 };
 
 } // namespace trainer

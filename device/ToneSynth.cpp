@@ -58,9 +58,12 @@ void ToneSynth::renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime l
 
 float ToneSynth::nextSample() {
     if (remaining_ > 0 && sine_) {
-        sine_->render(&level_, sineSample_++, 1);
+        float value = 0;
+        sine_->render(&value, sineSample_++, 1);
         --remaining_;
-        return level_;
+        // The sine's own edges end it: the square wave's smoothing has nothing to round off.
+        level_ = remaining_ > 0 ? value : 0;
+        return value;
     }
     float target = 0;
     if (remaining_ > 0) {
