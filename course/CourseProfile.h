@@ -1,20 +1,21 @@
 #pragma once
 
-#include "device/ScreenProfile.h"
+#include "device/ScreenProfiles.h"
 
 namespace trainer {
 
+namespace detail {
+
+constexpr ScreenProfile withProgramName(ScreenProfile profile, const char* name) {
+    profile.programName = name;
+    return profile;
+}
+
+} // namespace detail
+
 // The course has SIGNALHI's screen: EGA, 640 x 350, 16 colours, an 80 x 43 text grid with the
 // text window from row 28, the scene above it. Only its window's title is its own.
-inline constexpr ScreenProfile courseProfile{Edition::Hi, "Corso di segnalazione",
-                                             640,         350,
-                                             16,          true,
-                                             80,          43,
-                                             28,          43,
-                                             34,          40,
-                                             36,          43,
-                                             true,        true,
-                                             true,        187.0f / 256.0f,
-                                             15};
+inline constexpr ScreenProfile courseProfile =
+    detail::withProgramName(egaProfile, "Corso di segnalazione");
 
 } // namespace trainer

@@ -1,10 +1,10 @@
 #include "runner/ScriptRunner.h"
 
+#include "backends/headless/HeadlessPlatform.h"
 #include "course/CourseProfile.h"
 #include "course/CourseProgram.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "runner/ScriptParser.h"
 #include "runner/ScriptReports.h"
 #include "runner/ScriptSession.h"
