@@ -66,8 +66,8 @@ inline constexpr int ChartBarColour = 9;
 inline constexpr int ChartWeakBarColour = 2;
 inline constexpr int ChartTitleRow = 1;
 inline constexpr int ChartBarsTitleRow = 22;
-inline constexpr int ChartBarLabelRow = 38;
-inline constexpr int ChartSummaryRow = 40;
+inline constexpr int ChartBarLabelRow = 39;
+inline constexpr int ChartSummaryRow = 41;
 
 // The sending coach's timeline, in pixels inside the text window.
 inline constexpr int CoachKeyedTop = 296;
