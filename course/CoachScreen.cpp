@@ -162,14 +162,14 @@ void showResult(Course& course, const SendingCoach::Result& result, double wpm) 
     courseScreen::printAt(course, course::SubheadingRow, 15, result.decoded, TextColour::Value);
     char dot[32];
     std::snprintf(dot, sizeof dot, "%.0f ms", result.dotMs);
-    courseScreen::printAt(course, course::FirstListRow, 1,
-                          std::string("Punto ") + dot + ", linea " + dots(result.dashDots) +
-                              " punti, spazio tra segni " + dots(result.elementGapDots) +
-                              ", tra caratteri " + dots(result.characterGapDots) + ", tra parole " +
-                              dots(result.wordGapDots));
+    courseScreen::printAt(
+        course, course::FirstListRow, 1,
+        std::string("Punto ") + dot + "; in punti: linea " + dots(result.dashDots) +
+            ", spazi tra segni " + dots(result.elementGapDots) + ", caratteri " +
+            dots(result.characterGapDots) + ", parole " + dots(result.wordGapDots));
     courseScreen::printAt(course, course::FirstListRow + 2, 1, result.verdict, TextColour::Name);
     courseScreen::printAt(course, rowAbove(course::CoachKeyedTop), 1, "Battuto:");
-    courseScreen::printAt(course, rowAbove(course::CoachIdealTop + 16), 1, "Ideale:");
+    courseScreen::printAt(course, rowAbove(course::CoachIdealTop), 1, "Ideale:");
     drawTimeline(course, result);
 }
 

@@ -71,7 +71,7 @@ inline constexpr int ChartSummaryRow = 41;
 
 // The sending coach's timeline, in pixels inside the text window.
 inline constexpr int CoachKeyedTop = 296;
-inline constexpr int CoachIdealTop = 312;
+inline constexpr int CoachIdealTop = 320;
 inline constexpr int CoachLaneHeight = 10;
 inline constexpr int CoachLeft = 8;
 inline constexpr int CoachRight = 631;
