@@ -1,9 +1,9 @@
 // record_writer DIR NAME SESSIONS: saves a record of NAME with SESSIONS sessions into DIR, the
 // way the course saves one, so that a test can stop it at every step of the write.
+#include "backends/headless/HeadlessPlatform.h"
 #include "course/LearnerRecord.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "support/LearnerRecords.h"
 
 #include <cstdlib>
