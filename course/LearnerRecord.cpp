@@ -234,8 +234,10 @@ std::string sendingLine(const SendingRecord& s) {
 std::optional<SendingRecord> sendingOf(std::string_view fields) {
     SendingRecord s;
     const FieldReaders readers = {
-        {"data", into(s.date)},          {"velocita", into(s.wpm)},
-        {"punto-ms", into(s.dotMs)},     {"linea", into(s.dashDots)},
+        {"data", into(s.date)},
+        {"velocita", into(s.wpm)},
+        {"punto-ms", into(s.dotMs)},
+        {"linea", into(s.dashDots)},
         {"spazio-lettere", into(s.characterGapDots)},
         {"spazio-parole", into(s.wordGapDots)},
         {"testo", into(s.decoded)},
@@ -248,10 +250,9 @@ std::optional<SendingRecord> sendingOf(std::string_view fields) {
 
 std::string settingsLine(const LearnerSettings& s) {
     return "impostazioni ordine " + std::string(LearningOrder::name(s.order)) + "; canale " +
-           std::string(channelName(s.channel)) + "; caratteri-al-minuto " +
-           number(s.characterWpm) + "; effettiva " + number(s.effectiveWpm) + "; ritmo " +
-           std::to_string(s.visualRate) + "; tono " + number(s.hertz) + "; fronte-ms " +
-           number(s.edgeMs);
+           std::string(channelName(s.channel)) + "; caratteri-al-minuto " + number(s.characterWpm) +
+           "; effettiva " + number(s.effectiveWpm) + "; ritmo " + std::to_string(s.visualRate) +
+           "; tono " + number(s.hertz) + "; fronte-ms " + number(s.edgeMs);
 }
 
 std::optional<LearnerSettings> settingsOf(std::string_view fields) {
@@ -455,7 +456,8 @@ std::optional<std::string> LearnerRecord::learnerOfFileName(std::string_view fil
             hex.find(fileName[i + 2]) == std::string_view::npos) {
             return std::nullopt;
         }
-        name.push_back(static_cast<char>(hex.find(fileName[i + 1]) * 16 + hex.find(fileName[i + 2])));
+        name.push_back(
+            static_cast<char>(hex.find(fileName[i + 1]) * 16 + hex.find(fileName[i + 2])));
         i += 2;
     }
     return name;
