@@ -187,6 +187,7 @@ std::string sessionLine(const SessionRecord& s) {
     add("effettiva", number(s.effectiveWpm));
     add("ritmo", std::to_string(s.visualRate));
     add("punteggio", number(s.percent));
+    add("errori", std::to_string(s.errors));
     add("risposta-ms", number(s.answerMs));
     add("segni", countsText(s.characters));
     add("confusioni", confusionsText(s.confusions));
@@ -204,6 +205,7 @@ std::optional<SessionRecord> sessionOf(std::string_view fields) {
         {"effettiva", into(s.effectiveWpm)},
         {"ritmo", into(s.visualRate)},
         {"punteggio", into(s.percent)},
+        {"errori", into(s.errors)},
         {"risposta-ms", into(s.answerMs)},
         {"segni",
          [&](std::string_view v) {
@@ -290,6 +292,28 @@ std::string csvField(std::string_view text) {
 }
 
 } // namespace
+
+void SessionRecord::add(const AnswerAlignment& answer) {
+    for (const auto& [c, count] : answer.perCharacter) {
+        characters[c].sent += count.sent;
+        characters[c].correct += count.correct;
+    }
+    for (const auto& [pair, times] : answer.confusions) {
+        confusions[pair] += times;
+    }
+    errors += answer.errors;
+    int sent = 0;
+    for (const auto& [c, count] : characters) {
+        sent += count.sent;
+    }
+    percent = sent == 0 ? (errors == 0 ? 100 : 0) : std::max(0.0, 100.0 * (sent - errors) / sent);
+}
+
+SendingRecord SendingRecord::of(const SendingCoach::Result& result, std::string date, double wpm) {
+    return {
+        std::move(date),    wpm,           result.dotMs, result.dashDots, result.characterGapDots,
+        result.wordGapDots, result.decoded};
+}
 
 std::string LearnerRecord::text() const {
     std::string out = std::string(Heading) + "\n";
