@@ -1,7 +1,8 @@
 #include "course/AnswerAlignment.h"
 
+#include "course/PlainLetter.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace trainer {
 namespace {
@@ -10,7 +11,7 @@ std::string comparable(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            out.push_back(plainLetter(c));
         }
     }
     return out;

@@ -19,8 +19,8 @@ using ConfusionCounts = std::map<std::pair<char, char>, int>; // (sent, typed) â
 
 // What was sent set against what was typed: the least number of dropped, extra and wrong
 // characters that turn one into the other (an edit distance), so a dropped character is one
-// error and not a shift of everything after it. Letter case and blanks do not count: only the
-// characters are compared.
+// error and not a shift of everything after it. Letter case, accents ("Ã¨" is "e") and blanks do
+// not count: only the letters are compared.
 struct AnswerAlignment {
     // One column of the alignment: a character sent over the one typed for it; '\0' where
     // nothing stands (a dropped character has no typed one, an extra one no sent one).

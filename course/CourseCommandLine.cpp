@@ -5,6 +5,7 @@
 #include "course/LearningOrder.h"
 #include "course/SignalTimeline.h"
 #include "course/ToneRender.h"
+#include "device/CodePage437.h"
 #include "trainer/MorseTable.h"
 
 #include <chrono>
@@ -166,6 +167,20 @@ std::string lessonText(const Options& o, const CourseTiming& timing, const Morse
     return text;
 }
 
+// A text file of today is UTF-8, one of the trainer's messages code page 437: the text is read
+// as UTF-8 when every byte of it decodes so.
+std::string asCodePage437(std::string text) {
+    for (std::string_view rest = text; !rest.empty();) {
+        char32_t codePoint = 0;
+        const std::size_t used = decodeUtf8(rest, codePoint);
+        if (used == 0) {
+            return text;
+        }
+        rest.remove_prefix(used);
+    }
+    return utf8ToCodePage437(text);
+}
+
 std::optional<std::string> readText(const Options& o, std::istream& in) {
     if (!o.textFile) {
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -204,7 +219,7 @@ int runCourseCommandLine(std::span<const std::string_view> args, std::istream& i
     if (o.lesson) {
         text = lessonText(o, timing, table);
     } else if (auto read = readText(o, in)) {
-        text = *read;
+        text = asCodePage437(*read);
     } else {
         err << "signalcorso: non riesco a leggere " << *o.textFile << "\n";
         return 1;

@@ -110,9 +110,9 @@ std::string DrillContent::message(const Message& message) {
 
 std::vector<char> DrillContent::singleCharacters(const DrillWeights& weights, int count,
                                                  RandomSource& random) {
-    std::vector<char> out;
-    for (int k = 0; k < count; ++k) {
-        out.push_back(weights.draw(random));
+    std::vector<char> out(static_cast<std::size_t>(std::max(0, count)));
+    for (char& c : out) {
+        c = weights.draw(random);
     }
     return out;
 }

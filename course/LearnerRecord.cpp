@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace trainer {
 namespace {
@@ -133,148 +132,142 @@ std::optional<ConfusionCounts> confusionsOf(std::string_view text) {
     return confusions;
 }
 
-// Reads the "key value" fields of a line into the given setters; false when a key is unknown,
-// missing or its value does not read.
-using FieldReaders = std::map<std::string_view, std::function<bool(std::string_view)>>;
+// One field of a line: its name, its value as written, and how the value is read back (false
+// when it does not read). A record's line and its reading come from one list of fields.
+struct Field {
+    std::string_view key;
+    std::function<std::string()> text;
+    std::function<bool(std::string_view)> read;
+};
 
-bool readFields(std::string_view line, const FieldReaders& readers) {
-    std::map<std::string_view, bool> seen;
-    for (std::string_view field : split(line, FieldSeparator)) {
-        auto [key, value] = keyAndValue(field);
-        auto reader = readers.find(key);
-        if (reader == readers.end() || seen[key] || !reader->second(value)) {
-            return false;
-        }
-        seen[key] = true;
+Field field(std::string_view key, std::string& value) {
+    return {key, [&value] { return value; },
+            [&value](std::string_view v) {
+                value = std::string(v);
+                return true;
+            }};
+}
+
+Field field(std::string_view key, int& value) {
+    return {key, [&value] { return std::to_string(value); },
+            [&value](std::string_view v) {
+                auto read = wholeNumberOf(v);
+                value = read.value_or(0);
+                return read.has_value();
+            }};
+}
+
+Field field(std::string_view key, double& value) {
+    return {key, [&value] { return number(value); },
+            [&value](std::string_view v) {
+                auto read = numberOf(v);
+                value = read.value_or(0);
+                return read.has_value();
+            }};
+}
+
+Field field(std::string_view key, CourseChannel& value) {
+    return {key, [&value] { return std::string(channelName(value)); },
+            [&value](std::string_view v) {
+                auto read = channelNamed(v);
+                value = read.value_or(CourseChannel::Sound);
+                return read.has_value();
+            }};
+}
+
+Field field(std::string_view key, OrderKind& value) {
+    return {key, [&value] { return std::string(LearningOrder::name(value)); },
+            [&value](std::string_view v) {
+                auto read = LearningOrder::named(v);
+                value = read.value_or(OrderKind::Radio);
+                return read.has_value();
+            }};
+}
+
+Field field(std::string_view key, CharacterCounts& value) {
+    return {key, [&value] { return countsText(value); },
+            [&value](std::string_view v) {
+                auto read = countsOf(v);
+                value = read.value_or(CharacterCounts{});
+                return read.has_value();
+            }};
+}
+
+Field field(std::string_view key, ConfusionCounts& value) {
+    return {key, [&value] { return confusionsText(value); },
+            [&value](std::string_view v) {
+                auto read = confusionsOf(v);
+                value = read.value_or(ConfusionCounts{});
+                return read.has_value();
+            }};
+}
+
+std::vector<Field> fieldsOf(SessionRecord& s) {
+    return {field("data", s.date),
+            field("lezione", s.lesson),
+            field("modo", s.mode),
+            field("canale", s.channel),
+            field("caratteri-al-minuto", s.characterWpm),
+            field("effettiva", s.effectiveWpm),
+            field("ritmo", s.visualRate),
+            field("punteggio", s.percent),
+            field("errori", s.errors),
+            field("risposta-ms", s.answerMs),
+            field("segni", s.characters),
+            field("confusioni", s.confusions)};
+}
+
+std::vector<Field> fieldsOf(SendingRecord& s) {
+    return {field("data", s.date),
+            field("velocita", s.wpm),
+            field("punto-ms", s.dotMs),
+            field("linea", s.dashDots),
+            field("spazio-lettere", s.characterGapDots),
+            field("spazio-parole", s.wordGapDots),
+            field("testo", s.decoded)};
+}
+
+std::vector<Field> fieldsOf(LearnerSettings& s) {
+    return {field("ordine", s.order),
+            field("canale", s.channel),
+            field("caratteri-al-minuto", s.characterWpm),
+            field("effettiva", s.effectiveWpm),
+            field("ritmo", s.visualRate),
+            field("tono", s.hertz),
+            field("fronte-ms", s.edgeMs)};
+}
+
+// "keyword key value; key value; ...".
+template <typename Record> std::string lineOf(std::string_view keyword, Record record) {
+    std::string line(keyword);
+    bool first = true;
+    for (const Field& f : fieldsOf(record)) {
+        line += std::string(first ? " " : FieldSeparator) + std::string(f.key) + " " + f.text();
+        first = false;
     }
-    return seen.size() == readers.size();
-}
-
-template <typename T> std::function<bool(std::string_view)> into(T& target) {
-    return [&target](std::string_view value) {
-        if constexpr (std::is_same_v<T, std::string>) {
-            target = std::string(value);
-            return true;
-        } else if constexpr (std::is_same_v<T, int>) {
-            auto read = wholeNumberOf(value);
-            target = read.value_or(0);
-            return read.has_value();
-        } else {
-            auto read = numberOf(value);
-            target = read.value_or(0);
-            return read.has_value();
-        }
-    };
-}
-
-std::function<bool(std::string_view)> intoChannel(CourseChannel& target) {
-    return [&target](std::string_view value) {
-        auto read = channelNamed(value);
-        target = read.value_or(CourseChannel::Sound);
-        return read.has_value();
-    };
-}
-
-std::string sessionLine(const SessionRecord& s) {
-    std::string line = "sessione data " + s.date;
-    auto add = [&](std::string_view key, const std::string& value) {
-        line += std::string(FieldSeparator) + std::string(key) + " " + value;
-    };
-    add("lezione", std::to_string(s.lesson));
-    add("modo", s.mode);
-    add("canale", std::string(channelName(s.channel)));
-    add("caratteri-al-minuto", number(s.characterWpm));
-    add("effettiva", number(s.effectiveWpm));
-    add("ritmo", std::to_string(s.visualRate));
-    add("punteggio", number(s.percent));
-    add("risposta-ms", number(s.answerMs));
-    add("segni", countsText(s.characters));
-    add("confusioni", confusionsText(s.confusions));
     return line;
 }
 
-std::optional<SessionRecord> sessionOf(std::string_view fields) {
-    SessionRecord s;
-    const FieldReaders readers = {
-        {"data", into(s.date)},
-        {"lezione", into(s.lesson)},
-        {"modo", into(s.mode)},
-        {"canale", intoChannel(s.channel)},
-        {"caratteri-al-minuto", into(s.characterWpm)},
-        {"effettiva", into(s.effectiveWpm)},
-        {"ritmo", into(s.visualRate)},
-        {"punteggio", into(s.percent)},
-        {"risposta-ms", into(s.answerMs)},
-        {"segni",
-         [&](std::string_view v) {
-             auto read = countsOf(v);
-             s.characters = read.value_or(CharacterCounts{});
-             return read.has_value();
-         }},
-        {"confusioni",
-         [&](std::string_view v) {
-             auto read = confusionsOf(v);
-             s.confusions = read.value_or(ConfusionCounts{});
-             return read.has_value();
-         }},
-    };
-    if (!readFields(fields, readers)) {
+// Every field once, in any order, none unknown; nothing when one is missing or does not read.
+template <typename Record> std::optional<Record> recordOf(std::string_view fields) {
+    Record record;
+    const std::vector<Field> known = fieldsOf(record);
+    std::map<std::string_view, bool> seen;
+    for (std::string_view text : split(fields, FieldSeparator)) {
+        const auto keyed = keyAndValue(text);
+        const std::string_view key = keyed.first;
+        const std::string_view value = keyed.second;
+        auto f = std::find_if(known.begin(), known.end(),
+                              [&](const Field& candidate) { return candidate.key == key; });
+        if (f == known.end() || seen[key] || !f->read(value)) {
+            return std::nullopt;
+        }
+        seen[key] = true;
+    }
+    if (seen.size() != known.size()) {
         return std::nullopt;
     }
-    return s;
-}
-
-std::string sendingLine(const SendingRecord& s) {
-    return "invio data " + s.date + "; velocita " + number(s.wpm) + "; punto-ms " +
-           number(s.dotMs) + "; linea " + number(s.dashDots) + "; spazio-lettere " +
-           number(s.characterGapDots) + "; spazio-parole " + number(s.wordGapDots) + "; testo " +
-           s.decoded;
-}
-
-std::optional<SendingRecord> sendingOf(std::string_view fields) {
-    SendingRecord s;
-    const FieldReaders readers = {
-        {"data", into(s.date)},
-        {"velocita", into(s.wpm)},
-        {"punto-ms", into(s.dotMs)},
-        {"linea", into(s.dashDots)},
-        {"spazio-lettere", into(s.characterGapDots)},
-        {"spazio-parole", into(s.wordGapDots)},
-        {"testo", into(s.decoded)},
-    };
-    if (!readFields(fields, readers)) {
-        return std::nullopt;
-    }
-    return s;
-}
-
-std::string settingsLine(const LearnerSettings& s) {
-    return "impostazioni ordine " + std::string(LearningOrder::name(s.order)) + "; canale " +
-           std::string(channelName(s.channel)) + "; caratteri-al-minuto " + number(s.characterWpm) +
-           "; effettiva " + number(s.effectiveWpm) + "; ritmo " + std::to_string(s.visualRate) +
-           "; tono " + number(s.hertz) + "; fronte-ms " + number(s.edgeMs);
-}
-
-std::optional<LearnerSettings> settingsOf(std::string_view fields) {
-    LearnerSettings s;
-    const FieldReaders readers = {
-        {"ordine",
-         [&](std::string_view v) {
-             auto read = LearningOrder::named(v);
-             s.order = read.value_or(OrderKind::Radio);
-             return read.has_value();
-         }},
-        {"canale", intoChannel(s.channel)},
-        {"caratteri-al-minuto", into(s.characterWpm)},
-        {"effettiva", into(s.effectiveWpm)},
-        {"ritmo", into(s.visualRate)},
-        {"tono", into(s.hertz)},
-        {"fronte-ms", into(s.edgeMs)},
-    };
-    if (!readFields(fields, readers)) {
-        return std::nullopt;
-    }
-    return s;
+    return record;
 }
 
 // A text field of the CSV: quoted when it holds a comma, a quote or a line end.
@@ -291,16 +284,38 @@ std::string csvField(std::string_view text) {
 
 } // namespace
 
+void SessionRecord::add(const AnswerAlignment& answer) {
+    for (const auto& [c, count] : answer.perCharacter) {
+        characters[c].sent += count.sent;
+        characters[c].correct += count.correct;
+    }
+    for (const auto& [pair, times] : answer.confusions) {
+        confusions[pair] += times;
+    }
+    errors += answer.errors;
+    int sent = 0;
+    for (const auto& [c, count] : characters) {
+        sent += count.sent;
+    }
+    percent = sent == 0 ? (errors == 0 ? 100 : 0) : std::max(0.0, 100.0 * (sent - errors) / sent);
+}
+
+SendingRecord SendingRecord::of(const SendingCoach::Result& result, std::string date, double wpm) {
+    return {
+        std::move(date),    wpm,           result.dotMs, result.dashDots, result.characterGapDots,
+        result.wordGapDots, result.decoded};
+}
+
 std::string LearnerRecord::text() const {
     std::string out = std::string(Heading) + "\n";
     out += "nome " + name + "\n";
     out += "lezione " + std::to_string(lesson) + "\n";
-    out += settingsLine(settings) + "\n";
+    out += lineOf("impostazioni", settings) + "\n";
     for (const SessionRecord& s : sessions) {
-        out += sessionLine(s) + "\n";
+        out += lineOf("sessione", s) + "\n";
     }
     for (const SendingRecord& s : sending) {
-        out += sendingLine(s) + "\n";
+        out += lineOf("invio", s) + "\n";
     }
     return out + std::string(Ending) + "\n";
 }
@@ -322,7 +337,7 @@ std::optional<LearnerRecord> LearnerRecord::parse(std::string_view text) {
     auto [lessonKey, lesson] = keyAndValue(lines[2]);
     auto [settingsKey, settings] = keyAndValue(lines[3]);
     auto lessonNumber = wholeNumberOf(lesson);
-    auto readSettings = settingsOf(settings);
+    auto readSettings = recordOf<LearnerSettings>(settings);
     if (nameKey != "nome" || name.empty() || lessonKey != "lezione" || !lessonNumber ||
         *lessonNumber < 1 || settingsKey != "impostazioni" || !readSettings) {
         return std::nullopt;
@@ -333,13 +348,13 @@ std::optional<LearnerRecord> LearnerRecord::parse(std::string_view text) {
     for (std::size_t i = 4; i < lines.size(); ++i) {
         auto [key, fields] = keyAndValue(lines[i]);
         if (key == "sessione") {
-            auto session = sessionOf(fields);
+            auto session = recordOf<SessionRecord>(fields);
             if (!session) {
                 return std::nullopt;
             }
             record.sessions.push_back(*session);
         } else if (key == "invio") {
-            auto sending = sendingOf(fields);
+            auto sending = recordOf<SendingRecord>(fields);
             if (!sending) {
                 return std::nullopt;
             }

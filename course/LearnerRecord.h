@@ -4,6 +4,7 @@
 #include "course/CourseChannel.h"
 #include "course/DrillContent.h"
 #include "course/LearningOrder.h"
+#include "course/SendingCoach.h"
 
 #include <optional>
 #include <string>
@@ -24,10 +25,15 @@ struct SessionRecord {
     double effectiveWpm = 10;
     int visualRate = 0; // the scout rate sent at, 0 when the speeds were used
     double percent = 0;
+    int errors = 0; // characters wrong, dropped or added
     CharacterCounts characters;
     ConfusionCounts confusions;
     double answerMs = 0; // single characters: the mean time to answer, else 0
     bool operator==(const SessionRecord&) const = default;
+
+    // The score, each character's counts and the confused pairs of an answer, added to those
+    // already kept (a session of several texts is scored text by text).
+    void add(const AnswerAlignment& answer);
 };
 
 // One session of the sending coach: the speed keyed at, what was decoded and the figures.
@@ -40,6 +46,8 @@ struct SendingRecord {
     double wordGapDots = 0;
     std::string decoded;
     bool operator==(const SendingRecord&) const = default;
+
+    static SendingRecord of(const SendingCoach::Result& result, std::string date, double wpm);
 };
 
 // A learner's settings, kept between sessions.

@@ -1,9 +1,9 @@
 #include "course/SignalTimeline.h"
 
+#include "course/PlainLetter.h"
 #include "trainer/MorseTable.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace trainer {
 namespace {
@@ -22,13 +22,13 @@ struct Position {
     }
 };
 
-// The text in lower case with what the table does not hold left out and each run of blanks
-// made one blank between words.
+// The text in plain lower-case letters with what the table does not hold left out and each run
+// of blanks made one blank between words.
 std::string sendableText(std::string_view text, const MorseTable& table) {
     std::string out;
     bool blank = false;
     for (char raw : text) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+        const char c = plainLetter(raw);
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             blank = !out.empty();
         } else if (table.indexOfCharacter(c) != 0) {

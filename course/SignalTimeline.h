@@ -24,11 +24,12 @@ struct SignalElement {
 // A text as the course sends it: every element with its exact start, and the whole length.
 // Each start is worked out from how many dot lengths, character gaps and word gaps lie before
 // it, not by adding up rounded lengths, so the hundredth element of a long text is where the
-// formulas put it. Blanks (any run of them) part words; a character the Morse table does not
+// formulas put it. The text is code page 437: an accented letter is sent as its plain one
+// (PlainLetter.h). Blanks (any run of them) part words; a character the Morse table does not
 // hold is left out, as if it were not there. The text ends one character gap after its last
 // element, so timelines put one after the other keep the spacing.
 struct SignalTimeline {
-    std::string text; // the text sent, in lower case, without the characters left out
+    std::string text; // the text sent, in plain lower-case letters, without those left out
     std::vector<SignalElement> elements;
     double lengthMs = 0;
 

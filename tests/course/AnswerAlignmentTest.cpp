@@ -25,6 +25,7 @@ TEST(AnswerAlignmentTest, DroppedExtraAndSwappedCharactersEachCountWhereTheyAre)
         {"one wrong", "paris", "pares", "paris", "pares", 1, 80},
         {"two swapped", "paris", "pairs", "paris", "pairs", 2, 60},
         {"blanks do not count", "kmu res", "kmures", "kmures", "kmures", 0, 100},
+        {"nor accents", "perche", "PERCH\x8A", "perche", "perche", 0, 100},
         {"nothing typed", "sos", "", "sos", "---", 3, 0},
         {"more extra than sent", "e", "eaaaa", "e----", "eaaaa", 4, 0},
         {"nothing sent", "", "", "", "", 0, 100},

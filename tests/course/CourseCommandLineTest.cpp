@@ -102,6 +102,12 @@ TEST(CourseCommandLineTest, ATextFromAFileOrStandardInputBecomesItsMorse) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(morseOf(readFile(wav)), "... --- ... -.-");
     }
+    // A UTF-8 file (è, ì) and a code page 437 one (0x8A, 0x8D) send the same plain letters.
+    for (const std::string text : {"\xC3\xA8 \xC3\xAC", "\x8A \x8D"}) {
+        writeFile(directory.path() / "t.txt", text);
+        ASSERT_EQ(run({"--wav", wav, (directory.path() / "t.txt").string()}).status, 0);
+        EXPECT_EQ(morseOf(readFile(wav)), ". ..") << text;
+    }
     const Outcome missing = run({"--wav", wav, (directory.path() / "none.txt").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("non riesco a leggere"), std::string::npos);

@@ -143,6 +143,12 @@ TEST(SignalTimelineTest, CharactersTheTableLacksAreLeftOutAndTheElementAtAMoment
     EXPECT_EQ(line.elementAt(480), &line.elements[1]);
     EXPECT_EQ(line.elementAt(660), nullptr);
     EXPECT_TRUE(SignalTimeline::of("  ", table, t).elements.empty());
+    // Code page 437: an accented letter is sent as its plain one.
+    EXPECT_EQ(SignalTimeline::of("Perch\x82 \x8A cos\x8D, \x80"
+                                 "A\x97",
+                                 table, t)
+                  .text,
+              "perche e cosi cau");
     EXPECT_EQ(SignalTimeline::of("", table, t).lengthMs, 0);
 }
 

@@ -22,23 +22,25 @@ TEST(LearnerRecordTest, TheTextIsTheDocumentedPlainFormat) {
     record.lesson = 2;
     SessionRecord s;
     s.date = "2026-12-25 14:30";
-    s.percent = 92.5;
+    s.percent = 90;
+    s.errors = 1;
     s.characters = {{'k', {6, 6}}, {'m', {4, 3}}};
     s.confusions = {{{'m', 'k'}, 1}};
     record.sessions.push_back(s);
     record.sending.push_back({"2026-12-26 10:00", 15, 82, 2.1, 3, 7, "km"});
-    EXPECT_EQ(record.text(),
-              "registro del corso di segnalazione, formato 1\n"
-              "nome Anna Maria\n"
-              "lezione 2\n"
-              "impostazioni ordine radio; canale suono; caratteri-al-minuto 20; effettiva 10; "
-              "ritmo 0; tono 700; fronte-ms 5\n"
-              "sessione data 2026-12-25 14:30; lezione 1; modo gruppi; canale suono; "
-              "caratteri-al-minuto 20; effettiva 10; ritmo 0; punteggio 92.5; risposta-ms 0; "
-              "segni k 6/6 m 4/3; confusioni m>k 1\n"
-              "invio data 2026-12-26 10:00; velocita 15; punto-ms 82; linea 2.1; "
-              "spazio-lettere 3; spazio-parole 7; testo km\n"
-              "fine del registro\n");
+    EXPECT_EQ(
+        record.text(),
+        "registro del corso di segnalazione, formato 1\n"
+        "nome Anna Maria\n"
+        "lezione 2\n"
+        "impostazioni ordine radio; canale suono; caratteri-al-minuto 20; effettiva 10; "
+        "ritmo 0; tono 700; fronte-ms 5\n"
+        "sessione data 2026-12-25 14:30; lezione 1; modo gruppi; canale suono; "
+        "caratteri-al-minuto 20; effettiva 10; ritmo 0; punteggio 90; errori 1; risposta-ms 0; "
+        "segni k 6/6 m 4/3; confusioni m>k 1\n"
+        "invio data 2026-12-26 10:00; velocita 15; punto-ms 82; linea 2.1; "
+        "spazio-lettere 3; spazio-parole 7; testo km\n"
+        "fine del registro\n");
 }
 
 TEST(LearnerRecordTest, EveryRecordReadsBackAsItWasWritten) {
@@ -107,6 +109,28 @@ TEST(LearnerRecordTest, TotalsWeakestCharactersAndTheSpreadsheetExport) {
               "\"Rossi, Anna\",2026-12-10 18:30,1,gruppi,suono,20,10,0,80,0,20,18,15,15,0,0\r\n"
               "\"Rossi, Anna\",2026-12-11 "
               "18:30,2,parole,suono,20,10,0,82.5,0,21,18,15,14,10,4\r\n");
+}
+
+TEST(LearnerRecordTest, ASessionAddsUpTheAnswersOfItsTextsAndACoachSessionItsFigures) {
+    SessionRecord s;
+    s.add(AnswerAlignment::of("kmk", "kmk"));
+    EXPECT_EQ(s.percent, 100);
+    s.add(AnswerAlignment::of("mmk", "kk"));
+    EXPECT_EQ(s.characters, (CharacterCounts{{'k', {3, 3}}, {'m', {3, 1}}}));
+    EXPECT_EQ(s.confusions, (ConfusionCounts{{{'m', 'k'}, 1}}));
+    EXPECT_EQ(s.errors, 2);
+    EXPECT_DOUBLE_EQ(s.percent, 100.0 * 4 / 6);
+    s.add(AnswerAlignment::of("", "kkkkkkkk"));
+    EXPECT_EQ(s.percent, 0); // more extra characters than were sent: never below 0
+
+    SendingCoach::Result coached;
+    coached.decoded = "km";
+    coached.dotMs = 90;
+    coached.dashDots = 2.5;
+    coached.characterGapDots = 3.5;
+    coached.wordGapDots = 8;
+    EXPECT_EQ(SendingRecord::of(coached, "2026-12-27 09:00", 12),
+              (SendingRecord{"2026-12-27 09:00", 12, 90, 2.5, 3.5, 8, "km"}));
 }
 
 class LearnerRecordFileTest : public ::testing::Test {
