@@ -10,6 +10,7 @@ double signal_clock_ms();
 void signal_wait(double milliseconds);
 int signal_take_key(char* code, int codeSize, char* key, int keySize);
 void signal_show(const std::uint8_t* rgba, int width, int height);
-void signal_tone(double startMs, double lengthMs, double hertz);
+// edgeMs 0: the speaker's square wave; else a sine whose edges rise and fall over edgeMs.
+void signal_tone(double startMs, double lengthMs, double hertz, double edgeMs);
 void signal_ended();
 }

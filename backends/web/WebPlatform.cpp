@@ -3,6 +3,7 @@
 #include "backends/web/BrowserCalls.h"
 #include "backends/web/BrowserKeyboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trainer {
@@ -54,7 +55,8 @@ void WebPlatform::present(const Framebuffer& screen) {
 }
 
 void WebPlatform::scheduleTone(const ToneRecord& tone) {
-    signal_tone(pitToMilliseconds(tone.startsAt), pitToMilliseconds(tone.length()), tone.hertz);
+    signal_tone(pitToMilliseconds(tone.startsAt), pitToMilliseconds(tone.length()), tone.hertz,
+                tone.wave == ToneWave::Sine ? std::max(tone.edgeMilliseconds, 0.001f) : 0.0);
 }
 
 void WebPlatform::programEnded() {

@@ -3,8 +3,10 @@
 'use strict';
 
 (function () {
-  const edition = new URLSearchParams(location.search).get('edition') === 'lo' ? 'lo' : 'hi';
-  const programName = edition === 'lo' ? 'SIGNALLO' : 'SIGNALHI';
+  const programNames = { hi: 'SIGNALHI', lo: 'SIGNALLO', corso: 'Corso di segnalazione' };
+  const asked = new URLSearchParams(location.search).get('edition');
+  const edition = Object.hasOwn(programNames, asked || '') ? asked : 'hi';
+  const programName = programNames[edition];
   const canvas = document.getElementById('canvas');
   const screen = document.getElementById('screen');
   const list = document.getElementById('message-list');
