@@ -8,9 +8,10 @@ struct Course;
 // raising the flags (or lighting the lamp) while it is down; every press and gap is measured,
 // decoded as it comes at the chosen speed, and at the end set against the ideal lengths in a
 // timeline, with the keyer's proportions and a short verdict. The figures go into the record.
-class CoachScreen {
-  public:
-    static void run(Course& course);
-};
+namespace CoachScreen {
+
+void run(Course& course);
+
+} // namespace CoachScreen
 
 } // namespace trainer

@@ -10,10 +10,11 @@ struct Trainer;
 
 // The course as a program: the scene drawn as the trainer draws it, the learner's choice,
 // then the course's menu until Esc ends it.
-class CourseProgram {
-  public:
-    static void run(Trainer& trainer);
-};
+namespace CourseProgram {
+
+void run(Trainer& trainer);
+
+} // namespace CourseProgram
 
 // Builds the device and the trainer of the course on a platform and runs it to its end; the
 // process exit status.

@@ -6,9 +6,10 @@ struct Course;
 
 // The leader's screen: every learner with a record, their lesson, their last score and their
 // weakest characters; E writes each record's CSV export beside it, for a spreadsheet.
-class LeaderList {
-  public:
-    static void show(Course& course);
-};
+namespace LeaderList {
+
+void show(Course& course);
+
+} // namespace LeaderList
 
 } // namespace trainer

@@ -21,24 +21,9 @@ bool waitFor(DeviceLayer& device, PitTime moment, AnswerEntry* answer) {
     }
 }
 
-} // namespace
-
-SignalPlayer::Outcome SignalPlayer::play(Trainer& trainer, const SignalTimeline& timeline,
-                                         CourseChannel channel, CourseTone tone, PitTime start,
-                                         AnswerEntry* answer) {
-    ScoutSignal picture(trainer, channel);
-    const std::vector<ToneRecord> tones =
-        channelSounds(channel) ? speakerTones(timeline, tone, start) : std::vector<ToneRecord>{};
-    picture.begin();
-    const Outcome outcome = sendElements(trainer, timeline, picture, tones, start, answer);
-    picture.end();
-    return outcome;
-}
-
-SignalPlayer::Outcome SignalPlayer::sendElements(Trainer& trainer, const SignalTimeline& timeline,
-                                                 ScoutSignal& picture,
-                                                 const std::vector<ToneRecord>& tones,
-                                                 PitTime start, AnswerEntry* answer) {
+SignalPlayer::Outcome sendElements(Trainer& trainer, const SignalTimeline& timeline,
+                                   ScoutSignal& picture, const std::vector<ToneRecord>& tones,
+                                   PitTime start, AnswerEntry* answer) {
     DeviceLayer& device = trainer.device;
     for (std::size_t i = 0; i < timeline.elements.size(); ++i) {
         const SignalElement& element = timeline.elements[i];
@@ -59,6 +44,20 @@ SignalPlayer::Outcome SignalPlayer::sendElements(Trainer& trainer, const SignalT
     }
     return waitFor(device, start + pitOfMs(timeline.lengthMs), answer) ? Outcome::Sent
                                                                        : Outcome::StoppedByAnswer;
+}
+
+} // namespace
+
+SignalPlayer::Outcome SignalPlayer::play(Trainer& trainer, const SignalTimeline& timeline,
+                                         CourseChannel channel, CourseTone tone, PitTime start,
+                                         AnswerEntry* answer) {
+    ScoutSignal picture(trainer, channel);
+    const std::vector<ToneRecord> tones =
+        channelSounds(channel) ? speakerTones(timeline, tone, start) : std::vector<ToneRecord>{};
+    picture.begin();
+    const Outcome outcome = sendElements(trainer, timeline, picture, tones, start, answer);
+    picture.end();
+    return outcome;
 }
 
 } // namespace trainer

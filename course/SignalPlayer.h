@@ -18,17 +18,13 @@ class ScoutSignal;
 // the speaker's schedule ahead of it, and the picture changes at the tone's very edges (the
 // device sleeps to each edge and shows the change at once). Keys typed meanwhile go to the
 // answer; its end (Return or Esc) stops the sending.
-class SignalPlayer {
-  public:
-    enum class Outcome { Sent, StoppedByAnswer };
+namespace SignalPlayer {
 
-    static Outcome play(Trainer& trainer, const SignalTimeline& timeline, CourseChannel channel,
-                        CourseTone tone, PitTime start, AnswerEntry* answer);
+enum class Outcome { Sent, StoppedByAnswer };
 
-  private:
-    static Outcome sendElements(Trainer& trainer, const SignalTimeline& timeline,
-                                ScoutSignal& picture, const std::vector<ToneRecord>& tones,
-                                PitTime start, AnswerEntry* answer);
-};
+Outcome play(Trainer& trainer, const SignalTimeline& timeline, CourseChannel channel,
+             CourseTone tone, PitTime start, AnswerEntry* answer);
+
+} // namespace SignalPlayer
 
 } // namespace trainer
