@@ -8,6 +8,8 @@ namespace trainer {
 
 namespace {
 
+using Outcome = SignalPlayer::Outcome;
+
 // Sleeps to the moment, the answer taking keys on every wake; false when the answer ended.
 bool waitFor(DeviceLayer& device, PitTime moment, AnswerEntry* answer) {
     for (;;) {
