@@ -3,6 +3,7 @@
 #include "course/Course.h"
 #include "course/CourseLayout.h"
 #include "course/CourseScreen.h"
+#include "course/ItalianDecimal.h"
 #include "course/ScoutSignal.h"
 #include "course/SendingCoach.h"
 #include "course/ToneRender.h"
@@ -112,14 +113,6 @@ Keying keyUntilReturn(Course& course, const CourseTiming& ideal) {
     return keying;
 }
 
-std::string dots(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string shown = text;
-    std::replace(shown.begin(), shown.end(), '.', ',');
-    return shown;
-}
-
 // The presses (upper lane) against the lengths they were read as (lower lane), on one scale.
 void drawTimeline(Course& course, const SendingCoach::Result& result) {
     DeviceLayer& device = course.device;
@@ -162,11 +155,12 @@ void showResult(Course& course, const SendingCoach::Result& result, double wpm) 
     courseScreen::printAt(course, course::SubheadingRow, 15, result.decoded, TextColour::Value);
     char dot[32];
     std::snprintf(dot, sizeof dot, "%.0f ms", result.dotMs);
-    courseScreen::printAt(
-        course, course::FirstListRow, 1,
-        std::string("Punto ") + dot + "; in punti: linea " + dots(result.dashDots) +
-            ", spazi tra segni " + dots(result.elementGapDots) + ", caratteri " +
-            dots(result.characterGapDots) + ", parole " + dots(result.wordGapDots));
+    courseScreen::printAt(course, course::FirstListRow, 1,
+                          std::string("Punto ") + dot + "; in punti: linea " +
+                              italianDecimal(result.dashDots) + ", spazi tra segni " +
+                              italianDecimal(result.elementGapDots) + ", caratteri " +
+                              italianDecimal(result.characterGapDots) + ", parole " +
+                              italianDecimal(result.wordGapDots));
     courseScreen::printAt(course, course::FirstListRow + 2, 1, result.verdict, TextColour::Name);
     courseScreen::printAt(course, rowAbove(course::CoachKeyedTop), 1, "Battuto:");
     courseScreen::printAt(course, rowAbove(course::CoachIdealTop), 1, "Ideale:");

@@ -3,6 +3,7 @@
 #include "course/Course.h"
 #include "course/CourseLayout.h"
 #include "course/CourseScreen.h"
+#include "course/ItalianDecimal.h"
 #include "course/LearningOrder.h"
 #include "trainer/Trainer.h"
 
@@ -14,24 +15,8 @@ namespace trainer {
 
 namespace {
 
-constexpr char NothingStands = '-';
 // Code page 437's arrow: what was sent, then what was typed for it.
 constexpr char Arrow = '\x1a';
-
-std::string decimalComma(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string shown = text;
-    if (shown.ends_with(".0")) {
-        shown.resize(shown.size() - 2);
-    }
-    for (char& c : shown) {
-        if (c == '.') {
-            c = ',';
-        }
-    }
-    return shown;
-}
 
 // Sent over typed, piece by piece; each typed column that is not right in the error colour.
 int showColumns(Course& course, const AnswerAlignment& alignment, int row) {
@@ -92,7 +77,7 @@ std::string lessonLine(Course& course, const DrillSession::Outcome& outcome) {
 } // namespace
 
 std::string ResultScreen::percentText(double percent) {
-    return decimalComma(std::round(percent * 10) / 10) + " %";
+    return italianDecimal(std::round(percent * 10) / 10) + " %";
 }
 
 void ResultScreen::show(Course& course, const DrillSession::Outcome& outcome,
@@ -110,7 +95,7 @@ void ResultScreen::show(Course& course, const DrillSession::Outcome& outcome,
     if (outcome.answerMs > 0) {
         courseScreen::printAt(course, row++, 1,
                               "Tempo medio di risposta: " +
-                                  decimalComma(std::round(outcome.answerMs / 100) / 10) + " s");
+                                  italianDecimal(std::round(outcome.answerMs / 100) / 10) + " s");
     }
     courseScreen::printAt(course, course::NoticeRow, 1,
                           notice.empty() ? lessonLine(course, outcome) : std::string(notice),

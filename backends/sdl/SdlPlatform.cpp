@@ -125,6 +125,7 @@ bool SdlPlatform::quitRequested() {
 SdlMeasurements SdlPlatform::measurements() const {
     SdlMeasurements result = measurements_;
     result.fullScreen = screen_->fullScreen();
+    result.frameLength = frameLength_;
     result.clockZero = clock_.zero();
     if (speaker_) {
         result.toneStarts = speaker_->startStats();
@@ -207,6 +208,9 @@ void SdlPlatform::render() {
     ++measurements_.frames;
     measurements_.worstRender = std::max(measurements_.worstRender, lastRenderAt_ - started);
     if (changed) {
+        if (measurements_.changedPictures.size() < SdlMeasurements::KeysKept) {
+            measurements_.changedPictures.push_back(lastRenderAt_);
+        }
         for (PitTime arrived : keysAwaitingScreen_) {
             if (measurements_.keyToScreen.size() < SdlMeasurements::KeysKept) {
                 measurements_.keyToScreen.push_back(lastRenderAt_ - arrived);
