@@ -38,14 +38,14 @@ std::string testText(Course& course) {
 } // namespace
 
 void BadgeTest::run(Course& course) {
-    courseScreen::begin(course, "Prova di specialita': segnalatore",
+    CourseScreen::begin(course, "Prova di specialita': segnalatore",
                         "Un messaggio al ritmo scelto; si supera con il 90 %.");
     int row = course::FirstListRow;
-    courseScreen::printAt(course, row++, 1, "1. bandiere (giorno)   2. lampada (notte)   3. suono");
+    CourseScreen::printAt(course, row++, 1, "1. bandiere (giorno)   2. lampada (notte)   3. suono");
     const auto channelNumber =
-        static_cast<std::size_t>(courseScreen::askNumber(course, row++, "Canale", 1, 1, 3));
+        static_cast<std::size_t>(CourseScreen::askNumber(course, row++, "Canale", 1, 1, 3));
     const CourseChannel channel = TestChannels[channelNumber - 1];
-    const int rate = static_cast<int>(courseScreen::askNumber(
+    const int rate = static_cast<int>(CourseScreen::askNumber(
         course, row++, "Ritmo", 2, CourseTiming::MinVisualRate, CourseTiming::MaxVisualRate));
     const CourseTiming timing = CourseTiming::fromVisualRate(rate);
 

@@ -54,8 +54,8 @@ std::vector<double> gapsForJudge(const Keying& keying) {
 void showDecoded(Course& course, const Keying& keying, const CourseTiming& ideal) {
     const SendingCoach::Result result =
         SendingCoach::judge(keying.pressMs, gapsForJudge(keying), ideal, course.trainer.morseTable);
-    courseScreen::printAt(course, DecodedRow, 1, std::string(course::Columns, ' '));
-    courseScreen::printAt(course, DecodedRow, 1, result.decoded, TextColour::Value);
+    CourseScreen::printAt(course, DecodedRow, 1, std::string(course::Columns, ' '));
+    CourseScreen::printAt(course, DecodedRow, 1, result.decoded, TextColour::Value);
 }
 
 void take(Keying& keying, const KeyTransition& transition, ScoutSignal& picture) {
@@ -151,36 +151,36 @@ void drawTimeline(Course& course, const SendingCoach::Result& result) {
 void showResult(Course& course, const SendingCoach::Result& result, double wpm) {
     char speed[48];
     std::snprintf(speed, sizeof speed, "Allenatore del tasto - %.0f WPM", wpm);
-    courseScreen::begin(course, speed, "Decodificato:");
-    courseScreen::printAt(course, course::SubheadingRow, 15, result.decoded, TextColour::Value);
+    CourseScreen::begin(course, speed, "Decodificato:");
+    CourseScreen::printAt(course, course::SubheadingRow, 15, result.decoded, TextColour::Value);
     char dot[32];
     std::snprintf(dot, sizeof dot, "%.0f ms", result.dotMs);
-    courseScreen::printAt(course, course::FirstListRow, 1,
+    CourseScreen::printAt(course, course::FirstListRow, 1,
                           std::string("Punto ") + dot + "; in punti: linea " +
                               italianDecimal(result.dashDots) + ", spazi tra segni " +
                               italianDecimal(result.elementGapDots) + ", caratteri " +
                               italianDecimal(result.characterGapDots) + ", parole " +
                               italianDecimal(result.wordGapDots));
-    courseScreen::printAt(course, course::FirstListRow + 2, 1, result.verdict, TextColour::Name);
-    courseScreen::printAt(course, rowAbove(course::CoachKeyedTop), 1, "Battuto:");
-    courseScreen::printAt(course, rowAbove(course::CoachIdealTop), 1, "Ideale:");
+    CourseScreen::printAt(course, course::FirstListRow + 2, 1, result.verdict, TextColour::Name);
+    CourseScreen::printAt(course, rowAbove(course::CoachKeyedTop), 1, "Battuto:");
+    CourseScreen::printAt(course, rowAbove(course::CoachIdealTop), 1, "Ideale:");
     drawTimeline(course, result);
 }
 
 } // namespace
 
 void CoachScreen::run(Course& course) {
-    courseScreen::begin(course, "Allenatore del tasto",
+    CourseScreen::begin(course, "Allenatore del tasto",
                         "Tieni premuto Spazio come un tasto telegrafico.");
     const double lastWpm =
         course.record().sending.empty() ? 15 : course.record().sending.back().wpm;
     const double wpm =
-        courseScreen::askNumber(course, course::FirstListRow, "Velocita' in WPM", lastWpm,
+        CourseScreen::askNumber(course, course::FirstListRow, "Velocita' in WPM", lastWpm,
                                 CourseTiming::MinCharacterWpm, CourseTiming::MaxCharacterWpm);
     const CourseTiming ideal = CourseTiming::fromSpeed(wpm);
-    courseScreen::begin(course, "Allenatore del tasto - trasmetti!",
+    CourseScreen::begin(course, "Allenatore del tasto - trasmetti!",
                         "Spazio: il tasto.  Invio: fine.  Esc: esci senza salvare.");
-    courseScreen::printAt(course, DecodedRow - 1, 1, "Decodificato:");
+    CourseScreen::printAt(course, DecodedRow - 1, 1, "Decodificato:");
     const Keying keying = keyUntilReturn(course, ideal);
     if (keying.abandoned || keying.pressMs.empty()) {
         return;
@@ -199,10 +199,10 @@ void CoachScreen::run(Course& course) {
     const bool saved = course.saveRecord();
     showResult(course, result, wpm);
     if (!saved && course.learner.state() != LearnerRecordFile::State::Unreadable) {
-        courseScreen::printAt(course, course::NoticeRow, 1,
+        CourseScreen::printAt(course, course::NoticeRow, 1,
                               "Errore: il registro non si e' potuto scrivere.", TextColour::Error);
     }
-    courseScreen::waitForKey(course);
+    CourseScreen::waitForKey(course);
 }
 
 } // namespace trainer

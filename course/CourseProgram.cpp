@@ -56,15 +56,15 @@ void showMenu(Course& course) {
     const std::string heading =
         record.name + " - lezione " + std::to_string(record.lesson) + ": " +
         std::string(LearningOrder::lessonCharacters(record.settings.order, record.lesson));
-    courseScreen::begin(course, heading, speedsText(course));
+    CourseScreen::begin(course, heading, speedsText(course));
     int row = course::FirstListRow - 1;
     for (const course::MenuEntry& entry : course::Menu) {
-        courseScreen::printAt(course, row, 1, std::string(1, entry.key) + ". ");
-        courseScreen::printAt(course, row, 4, entry.label, TextColour::Name);
+        CourseScreen::printAt(course, row, 1, std::string(1, entry.key) + ". ");
+        CourseScreen::printAt(course, row, 4, entry.label, TextColour::Name);
         ++row;
     }
-    courseScreen::printAt(course, row, 1, "Esc. ");
-    courseScreen::printAt(course, row, 6, "Fine", TextColour::Name);
+    CourseScreen::printAt(course, row, 1, "Esc. ");
+    CourseScreen::printAt(course, row, 6, "Fine", TextColour::Name);
 }
 
 void drill(Course& course, DrillKind kind) {
@@ -134,7 +134,7 @@ void CourseProgram::run(Trainer& trainer) {
 }
 
 int runCourseEdition(Platform& platform, const std::filesystem::path& directory) {
-    DeviceLayer device(courseProfile, platform, directory);
+    DeviceLayer device(CourseProfile, platform, directory);
     Trainer trainer(device);
     try {
         CourseProgram::run(trainer);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace trainer::courseScreen {
+namespace trainer::CourseScreen {
 
 void printAt(Course& course, int row, int column, std::string_view text, TextColour colour) {
     course.trainer.colour(colour);
@@ -62,4 +62,4 @@ void restoreScene(Course& course) {
     ScenePicture::putFigureAtRest(course.trainer);
 }
 
-} // namespace trainer::courseScreen
+} // namespace trainer::CourseScreen

@@ -12,7 +12,7 @@ struct Course;
 // The few ways the course's screens write: a row of text in a colour, a fresh text window
 // with its heading, a prompt that waits for any key, and the scene put back after a screen
 // that covered it.
-namespace courseScreen {
+namespace CourseScreen {
 
 void printAt(Course& course, int row, int column, std::string_view text,
              TextColour colour = TextColour::Text);
@@ -25,5 +25,5 @@ void waitForKey(Course& course, std::string_view prompt = "Batti un tasto per co
 // Clears the picture above the text window and draws the scene there, figure at rest.
 void restoreScene(Course& course);
 
-} // namespace courseScreen
+} // namespace CourseScreen
 } // namespace trainer

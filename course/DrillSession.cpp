@@ -67,7 +67,7 @@ std::string headingOf(Course& course, std::string_view what) {
 }
 
 void showAnswerPlace(Course& course) {
-    courseScreen::printAt(course, course::AnswerLabelRow, 1,
+    CourseScreen::printAt(course, course::AnswerLabelRow, 1,
                           "Scrivi le lettere che ricevi (Invio: fine, Esc: rinuncia):");
 }
 
@@ -80,7 +80,7 @@ std::optional<std::string> sendTaking(Course& course, const std::string& text,
     const PitTime start = course.device.now() + pitOfMs(course::LeadInMs);
     SignalPlayer::play(course.trainer, timeline, channel, course.tone(), start, &answer);
     if (!answer.ended()) {
-        courseScreen::printAt(course, course::NoticeRow, 1,
+        CourseScreen::printAt(course, course::NoticeRow, 1,
                               "Trasmissione finita: completa e batti Invio.");
         answer.finish(course.device);
     }
@@ -119,7 +119,7 @@ std::optional<DrillSession::Outcome> singleCharacters(Course& course) {
                    PitUnitsPerSecond;
         outcome.sent += text;
         outcome.typed += answer.text().empty() ? std::string("?") : answer.text();
-        courseScreen::printAt(course, course::AnswerRow, course::AnswerColumn, outcome.typed + " ");
+        CourseScreen::printAt(course, course::AnswerRow, course::AnswerColumn, outcome.typed + " ");
     }
     outcome.answerMs = characters.empty() ? 0 : totalMs / static_cast<double>(characters.size());
     return outcome;
@@ -147,7 +147,7 @@ SessionRecord DrillSession::sessionOf(Course& course, std::string_view mode,
 std::optional<DrillSession::Outcome>
 DrillSession::sendAndAnswer(Course& course, const std::string& text, std::string_view heading,
                             const CourseTiming& timing, CourseChannel channel) {
-    courseScreen::begin(course, heading);
+    CourseScreen::begin(course, heading);
     auto typed = sendTaking(course, text, timing, channel);
     if (!typed) {
         return std::nullopt;
@@ -163,20 +163,20 @@ DrillSession::sendAndAnswer(Course& course, const std::string& text, std::string
 std::optional<DrillSession::Outcome> DrillSession::run(Course& course, DrillKind kind) {
     std::optional<Outcome> outcome;
     if (kind == DrillKind::SingleCharacters) {
-        courseScreen::begin(course, headingOf(course, "Segni singoli"),
+        CourseScreen::begin(course, headingOf(course, "Segni singoli"),
                             "Un segno alla volta: batti la sua lettera appena lo riconosci.");
         showAnswerPlace(course);
         outcome = singleCharacters(course);
     } else {
         const std::string text = contentOf(course, kind);
         if (text.empty()) {
-            courseScreen::begin(course, headingOf(course, "Esercizio"));
-            courseScreen::printAt(course, course::FirstListRow, 1,
+            CourseScreen::begin(course, headingOf(course, "Esercizio"));
+            CourseScreen::printAt(course, course::FirstListRow, 1,
                                   kind == DrillKind::Message
                                       ? "Non c'e' nessun messaggio da trasmettere."
                                       : "Nessuna parola e' fatta solo di queste lettere.",
                                   TextColour::Error);
-            courseScreen::waitForKey(course);
+            CourseScreen::waitForKey(course);
             return std::nullopt;
         }
         outcome = sendAndAnswer(course, text, headingOf(course, "Ascolta e scrivi"),

@@ -20,17 +20,17 @@ constexpr int WeakestShown = 5;
 
 void row(Course& course, int at, const std::string& name, const std::string& lesson,
          const std::string& score, const std::string& weak, TextColour colour) {
-    courseScreen::printAt(course, at, 1, name, colour);
-    courseScreen::printAt(course, at, LessonColumn, lesson, colour);
-    courseScreen::printAt(course, at, ScoreColumn, score, colour);
-    courseScreen::printAt(course, at, WeakColumn, weak, colour);
+    CourseScreen::printAt(course, at, 1, name, colour);
+    CourseScreen::printAt(course, at, LessonColumn, lesson, colour);
+    CourseScreen::printAt(course, at, ScoreColumn, score, colour);
+    CourseScreen::printAt(course, at, WeakColumn, weak, colour);
 }
 
 } // namespace
 
 void LeaderList::show(Course& course) {
     const std::vector<std::string> names = LearnerRecordFile::learners(course.device);
-    courseScreen::begin(course, "Elenco del capo", "E: esporta i registri in CSV");
+    CourseScreen::begin(course, "Elenco del capo", "E: esporta i registri in CSV");
     row(course, course::FirstListRow - 1, "Allievo", "Lezione", "Ultimo", "Piu' deboli",
         TextColour::Name);
     std::vector<LearnerRecordFile> files;
@@ -51,7 +51,7 @@ void LeaderList::show(Course& course) {
             last ? ResultScreen::percentText(*last) : "-", record.weakestCharacters(WeakestShown),
             TextColour::Text);
     }
-    courseScreen::printAt(course, course::PromptRow, 1, "E: esporta, un altro tasto: indietro");
+    CourseScreen::printAt(course, course::PromptRow, 1, "E: esporta, un altro tasto: indietro");
     const char key = course.device.readKey();
     if (key == 0) {
         course.device.readKey();
@@ -63,9 +63,9 @@ void LeaderList::show(Course& course) {
     for (const LearnerRecordFile& file : files) {
         exported += file.state() == LearnerRecordFile::State::Read && file.exportCsv(course.device);
     }
-    courseScreen::printAt(course, course::NoticeRow, 1,
+    CourseScreen::printAt(course, course::NoticeRow, 1,
                           "Esportati " + std::to_string(exported) + " registri (corso.*.csv).");
-    courseScreen::waitForKey(course);
+    CourseScreen::waitForKey(course);
 }
 
 } // namespace trainer

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char Escape = 27;
 
-std::string trimmed(std::string text) {
+std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
         return {};
@@ -25,7 +25,7 @@ std::string trimmed(std::string text) {
 }
 
 void showLearners(Course& course, const std::vector<std::string>& names) {
-    courseScreen::begin(course, course::ProgramTitle, "Chi si allena?");
+    CourseScreen::begin(course, course::ProgramTitle, "Chi si allena?");
     int row = course::FirstListRow;
     for (std::size_t i = 0; i < names.size() && i < course::LearnersShown; ++i) {
         const LearnerRecordFile file = LearnerRecordFile::load(course.device, names[i]);
@@ -34,27 +34,27 @@ void showLearners(Course& course, const std::vector<std::string>& names) {
         if (file.state() == LearnerRecordFile::State::Read) {
             line += "lezione " + std::to_string(file.record().lesson);
         }
-        courseScreen::printAt(course, row++, 1, line);
+        CourseScreen::printAt(course, row++, 1, line);
     }
-    courseScreen::printAt(course, row + 1, 1, "N. ");
-    courseScreen::printAt(course, row + 1, 4, "Nome nuovo", TextColour::Name);
-    courseScreen::printAt(course, row + 2, 1, "Esc. ");
-    courseScreen::printAt(course, row + 2, 6, "Fine", TextColour::Name);
+    CourseScreen::printAt(course, row + 1, 1, "N. ");
+    CourseScreen::printAt(course, row + 1, 4, "Nome nuovo", TextColour::Name);
+    CourseScreen::printAt(course, row + 2, 1, "Esc. ");
+    CourseScreen::printAt(course, row + 2, 6, "Fine", TextColour::Name);
 }
 
 std::string askNewName(Course& course) {
     for (;;) {
         course.device.clearTextWindow();
-        courseScreen::printAt(course, course::HeadingRow, 1, course::ProgramTitle,
+        CourseScreen::printAt(course, course::HeadingRow, 1, course::ProgramTitle,
                               TextColour::Title);
         course.device.locate(course::FirstListRow, 1);
         std::string name = trimmed(course.device.readLine("Il tuo nome", true));
         if (!name.empty() && static_cast<int>(name.size()) <= course::NameLength) {
             return name;
         }
-        courseScreen::printAt(course, course::NoticeRow, 1,
+        CourseScreen::printAt(course, course::NoticeRow, 1,
                               "Un nome da 1 a 20 caratteri, per favore.", TextColour::Error);
-        courseScreen::waitForKey(course);
+        CourseScreen::waitForKey(course);
     }
 }
 
@@ -63,9 +63,9 @@ void open(Course& course, const std::string& name) {
     course.record().name = name;
     if (course.learner.state() == LearnerRecordFile::State::Unreadable) {
         course.device.clearTextWindow();
-        courseScreen::printAt(course, course::FirstListRow, 1,
+        CourseScreen::printAt(course, course::FirstListRow, 1,
                               LearnerRecordFile::unreadableNotice(name), TextColour::Error);
-        courseScreen::waitForKey(course);
+        CourseScreen::waitForKey(course);
     }
 }
 

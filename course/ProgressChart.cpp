@@ -44,9 +44,9 @@ void scoreLine(Course& course) {
     for (int x = ChartTopLeft.x + 2; x < ChartBottomRight.x; x += 6) {
         device.line({x, pass}, {x + 2, pass}, course::ChartPassColour);
     }
-    courseScreen::printAt(course, rowOf(ChartTopLeft.y), 1, "100%");
-    courseScreen::printAt(course, rowOf(pass), 2, "90%", TextColour::Title);
-    courseScreen::printAt(course, rowOf(ChartBottomRight.y), 4, "0%");
+    CourseScreen::printAt(course, rowOf(ChartTopLeft.y), 1, "100%");
+    CourseScreen::printAt(course, rowOf(pass), 2, "90%", TextColour::Title);
+    CourseScreen::printAt(course, rowOf(ChartBottomRight.y), 4, "0%");
     if (sessions.empty()) {
         return;
     }
@@ -72,7 +72,8 @@ void characterBars(Course& course) {
     const std::string_view characters =
         LearningOrder::lessonCharacters(record.settings.order, record.lesson);
     frame(device, BarsTopLeft, BarsBottomRight);
-    const int slot = (BarsBottomRight.x - BarsTopLeft.x) / std::max<int>(1, characters.size());
+    const int slot =
+        (BarsBottomRight.x - BarsTopLeft.x) / std::max(1, static_cast<int>(characters.size()));
     const int barWidth = std::clamp(slot - 6, 2, 24);
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const int left = BarsTopLeft.x + 4 + static_cast<int>(i) * slot;
@@ -85,7 +86,7 @@ void characterBars(Course& course) {
                            share >= LearningOrder::PassPercent ? course::ChartBarColour
                                                                : course::ChartWeakBarColour);
         }
-        courseScreen::printAt(course, course::ChartBarLabelRow, (left + barWidth / 2) / 8 + 1,
+        CourseScreen::printAt(course, course::ChartBarLabelRow, (left + barWidth / 2) / 8 + 1,
                               std::string(1, characters[i]), TextColour::Value);
     }
 }
@@ -97,25 +98,25 @@ void ProgressChart::show(Course& course) {
     const LearnerRecord& record = course.record();
     device.setTextWindow();
     device.clearScreen();
-    courseScreen::printAt(course, course::ChartTitleRow, 1,
+    CourseScreen::printAt(course, course::ChartTitleRow, 1,
                           "Progressi di " + record.name + ": punteggio di ogni sessione",
                           TextColour::Title);
     scoreLine(course);
-    courseScreen::printAt(course, course::ChartBarsTitleRow, 1,
+    CourseScreen::printAt(course, course::ChartBarsTitleRow, 1,
                           "Giusti per carattere, su tutte le sessioni", TextColour::Title);
     characterBars(course);
     const std::optional<double> last = record.lastPercent();
-    courseScreen::printAt(
+    CourseScreen::printAt(
         course, course::ChartSummaryRow, 1,
         "Sessioni: " + std::to_string(record.sessions.size()) +
             "   Lezione: " + std::to_string(record.lesson) +
             (last ? "   Ultimo punteggio: " + ResultScreen::percentText(*last) : std::string()) +
             "   Piu' deboli: " + record.weakestCharacters(3));
-    courseScreen::printAt(course, course::PromptRow, 1, "Batti un tasto per continuare...");
+    CourseScreen::printAt(course, course::PromptRow, 1, "Batti un tasto per continuare...");
     waitForAnyKey(device);
     device.clearScreen();
     device.setTextWindow(course.trainer.profile.windowTop, course.trainer.profile.windowBottom);
-    courseScreen::restoreScene(course);
+    CourseScreen::restoreScene(course);
 }
 
 } // namespace trainer

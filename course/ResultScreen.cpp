@@ -24,14 +24,14 @@ int showColumns(Course& course, const AnswerAlignment& alignment, int row) {
     const std::string typed = alignment.typedRow();
     for (std::size_t from = 0; from < sent.size() && row < course::NoticeRow - 4;
          from += course::ResultColumns) {
-        courseScreen::printAt(course, row, 1, "Inviato:");
-        courseScreen::printAt(course, row + 1, 1, "Scritto:");
+        CourseScreen::printAt(course, row, 1, "Inviato:");
+        CourseScreen::printAt(course, row + 1, 1, "Scritto:");
         const std::size_t to = std::min(sent.size(), from + course::ResultColumns);
         for (std::size_t i = from; i < to; ++i) {
             const int column = course::ResultLabelColumns + static_cast<int>(i - from);
             const bool right = alignment.columns[i].right();
-            courseScreen::printAt(course, row, column, std::string(1, sent[i]), TextColour::Value);
-            courseScreen::printAt(course, row + 1, column, std::string(1, typed[i]),
+            CourseScreen::printAt(course, row, column, std::string(1, sent[i]), TextColour::Value);
+            CourseScreen::printAt(course, row + 1, column, std::string(1, typed[i]),
                                   right ? TextColour::Value : TextColour::Error);
         }
         row += 2;
@@ -83,28 +83,28 @@ std::string ResultScreen::percentText(double percent) {
 void ResultScreen::show(Course& course, const DrillSession::Outcome& outcome,
                         std::string_view notice) {
     const AnswerAlignment& alignment = outcome.alignment;
-    courseScreen::begin(course, "Risultato: " + percentText(alignment.percent()),
+    CourseScreen::begin(course, "Risultato: " + percentText(alignment.percent()),
                         std::to_string(alignment.sentCount - alignment.errors < 0
                                            ? 0
                                            : alignment.sentCount - alignment.errors) +
                             " giusti su " + std::to_string(alignment.sentCount) + ", " +
                             std::to_string(alignment.errors) + " errori");
     int row = showColumns(course, alignment, course::FirstListRow - 1);
-    courseScreen::printAt(course, row++, 1, perCharacterLine(alignment));
-    courseScreen::printAt(course, row++, 1, confusionsLine(alignment));
+    CourseScreen::printAt(course, row++, 1, perCharacterLine(alignment));
+    CourseScreen::printAt(course, row++, 1, confusionsLine(alignment));
     if (outcome.answerMs > 0) {
-        courseScreen::printAt(course, row++, 1,
+        CourseScreen::printAt(course, row++, 1,
                               "Tempo medio di risposta: " +
                                   italianDecimal(std::round(outcome.answerMs / 100) / 10) + " s");
     }
-    courseScreen::printAt(course, course::NoticeRow, 1,
+    CourseScreen::printAt(course, course::NoticeRow, 1,
                           notice.empty() ? lessonLine(course, outcome) : std::string(notice),
                           TextColour::Name);
     if (!outcome.saved && course.learner.state() != LearnerRecordFile::State::Unreadable) {
-        courseScreen::printAt(course, course::NoticeRow + 1, 1,
+        CourseScreen::printAt(course, course::NoticeRow + 1, 1,
                               "Errore: il registro non si e' potuto scrivere.", TextColour::Error);
     }
-    courseScreen::waitForKey(course);
+    CourseScreen::waitForKey(course);
 }
 
 } // namespace trainer

@@ -45,7 +45,7 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
 
     HeadlessPlatform platform(options.realtime ? HeadlessPlatform::Clock::Steady
                                                : HeadlessPlatform::Clock::Virtual);
-    DeviceLayer device(options.course ? courseProfile : profileOf(options.edition), platform,
+    DeviceLayer device(options.course ? CourseProfile : profileOf(options.edition), platform,
                        options.directory);
     Trainer trainer(device);
     ScriptSession session(std::move(parsed.commands), platform, trainer, options.directory, out,

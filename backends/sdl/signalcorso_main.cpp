@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
         status >= 0) {
         return status;
     }
-    return runWindowed(courseProfile, runCourseEdition);
+    return runWindowed(CourseProfile, runCourseEdition);
 }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const std::string_view chosen = argc > 1 ? argv[1] : "hi";
     const bool course = chosen == "corso";
     const ScreenProfile& profile =
-        course ? courseProfile : profileOf(chosen == "lo" ? Edition::Lo : Edition::Hi);
+        course ? CourseProfile : profileOf(chosen == "lo" ? Edition::Lo : Edition::Hi);
     WebPlatform platform;
     int status = 1;
     try {

@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        SdlPlatform platform(course ? courseProfile : profileOf(edition));
+        SdlPlatform platform(course ? CourseProfile : profileOf(edition));
         if (programDir.empty()) {
             return runPattern(platform, profileOf(edition), dumpFile, tones, pictures);
         }
