@@ -98,10 +98,50 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The course's files: each learner's record (and its CSV export) and each badge test's sheet,
+  // a PDF that opens in the browser's own viewer, to print.
+  const CourseFile = /^(corso\.|prova\.)/;
+
+  function openSheet(name) {
+    const bytes = Module.FS.readFile(path(name));
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+    window.open(url, '_blank');
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function refreshCourseFiles() {
+    const courseList = document.getElementById('course-file-list');
+    courseList.replaceChildren();
+    for (const name of directoryNames().filter((name) => CourseFile.test(name)).sort()) {
+      const item = document.createElement('li');
+      item.dataset.name = name;
+      const title = document.createElement('span');
+      title.className = 'name';
+      title.textContent = name;
+      item.appendChild(title);
+      if (name.endsWith('.pdf')) {
+        const print = document.createElement('button');
+        print.type = 'button';
+        print.textContent = 'Apri e stampa';
+        print.addEventListener('click', () => openSheet(name));
+        item.appendChild(print);
+      }
+      const download = document.createElement('button');
+      download.type = 'button';
+      download.textContent = 'Scarica';
+      download.title = 'Scarica ' + name;
+      download.addEventListener('click', () => exportFile(name));
+      item.appendChild(download);
+      courseList.appendChild(item);
+    }
+    document.getElementById('course-files').hidden = edition !== 'corso';
+  }
+
   function refreshList() {
     if (!files()) {
       return;
     }
+    refreshCourseFiles();
     list.replaceChildren();
     const found = messages();
     if (found.length === 0) {

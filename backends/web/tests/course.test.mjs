@@ -85,6 +85,8 @@ test("a learner's record survives a reload", async () => {
     const after = await page.evaluate(() => Module.FS.readdir('/trainer').includes('corso._41da') &&
       Array.from(Module.FS.readFile('/trainer/corso._41da')));
     assert.deepEqual(after, saved, 'the record after the reload');
+    assert.deepEqual(await page.$$eval('#course-file-list li .name',
+      (names) => names.map((name) => name.textContent)), ['corso._41da'], 'the panel lists it');
     // The learner is in the list, as signalscript shows it with the same record.
     const shots = runSignalscript('corso', 'until Chi si allena?\nshot list.png\n',
       { 'corso._41da': Buffer.from(saved) });
