@@ -2,6 +2,7 @@
 #include "course/CourseProgram.h"
 #include "course/LearnerRecord.h"
 #include "support/FlowSession.h"
+#include "support/HeardTones.h"
 #include "support/Keys.h"
 #include "support/TemporaryDirectory.h"
 
@@ -12,31 +13,6 @@
 
 namespace trainer::testing {
 namespace {
-
-// What a learner who reads the tones perfectly writes: each tone a dot or a dash by its
-// length against the shortest, each silence an element gap, a character gap or a word gap
-// by its length against the shortest tone.
-std::string heardFrom(const ToneLog& tones, const MorseTable& table) {
-    PitTime dot = 0;
-    for (const ToneRecord& tone : tones) {
-        dot = dot == 0 ? tone.length() : std::min(dot, tone.length());
-    }
-    std::string text;
-    std::string code;
-    for (std::size_t i = 0; i < tones.size(); ++i) {
-        code += tones[i].length() > 2 * dot ? '-' : '.';
-        const bool last = i + 1 == tones.size();
-        const PitTime gap = last ? 100 * dot : tones[i + 1].startsAt - tones[i].endsAt();
-        if (gap > 2 * dot) {
-            text += table.characterAt(table.indexOfCode(code));
-            code.clear();
-        }
-        if (gap > 5 * dot && !last) {
-            text += ' ';
-        }
-    }
-    return text;
-}
 
 // A newcomer's first lesson, answered by typing what the tones said (changed as asked).
 class LessonRun {
