@@ -21,6 +21,7 @@ struct Course {
     DeviceLayer& device;
     RandomSource random;
     LearnerRecordFile learner;
+    bool cardShown = false; // the alphabet card (F1) covered part of the text window
 
     LearnerRecord& record() { return learner.record(); }
     const LearnerSettings& settings() const { return learner.record().settings; }

@@ -16,6 +16,8 @@
 #include "device/DeviceLayer.h"
 #include "picture/ScenePalette.h"
 #include "picture/ScenePicture.h"
+#include "trainer/AlphabetCard.h"
+#include "trainer/HotKeys.h"
 #include "trainer/Trainer.h"
 
 #include <cstdio>
@@ -29,6 +31,7 @@ constexpr char Escape = 27;
 
 void startUp(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
+    HotKeys::define(trainer);
     trainer.morseTable.load();
     device.setScreenMode();
     device.setPalette(EgaPalette);
@@ -118,17 +121,21 @@ bool choose(Course& course, char key) {
 void CourseProgram::run(Trainer& trainer) {
     startUp(trainer);
     Course course(trainer);
+    // F1 shows the alphabet card almost everywhere, as in the trainer; a menu it covered is
+    // shown again.
+    trainer.device.setHotKeyAction(HotKeys::F1, [&course] {
+        AlphabetCard::show(course.trainer);
+        course.cardShown = true;
+    });
+    trainer.device.enableHotKey(HotKeys::F1);
     for (;;) {
         LearnerChoice::run(course);
         bool sameLearner = true;
         while (sameLearner) {
             showMenu(course);
-            const char key = course.device.readKey();
-            if (key == 0) {
-                course.device.readKey();
-                continue;
+            if (const std::optional<char> key = CourseScreen::readChoice(course)) {
+                sameLearner = choose(course, *key);
             }
-            sameLearner = choose(course, key);
         }
     }
 }

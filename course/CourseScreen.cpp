@@ -50,6 +50,21 @@ double askNumber(Course& course, int row, const std::string& question, double va
     return number;
 }
 
+std::optional<char> readChoice(Course& course) {
+    DeviceLayer& device = course.device;
+    course.cardShown = false;
+    for (;;) {
+        const std::string key = device.pollKey();
+        if (course.cardShown) {
+            return std::nullopt;
+        }
+        if (!key.empty()) {
+            return key[0];
+        }
+        device.idle();
+    }
+}
+
 void waitForKey(Course& course, std::string_view prompt) {
     printAt(course, course::PromptRow, 1, prompt);
     waitForAnyKey(course.device);

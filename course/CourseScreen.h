@@ -2,6 +2,7 @@
 
 #include "trainer/TextColour.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ void begin(Course& course, std::string_view heading, std::string_view subheading
 // alone, or a value out of the range, keeps the value.
 double askNumber(Course& course, int row, const std::string& question, double value, double low,
                  double high);
+// A menu's key, read by polling so that F1's alphabet card acts while the menu waits: the
+// key's byte (an extended key gives 0), or nothing once the card has covered the screen and
+// the menu is to be shown again.
+std::optional<char> readChoice(Course& course);
 void waitForKey(Course& course, std::string_view prompt = "Batti un tasto per continuare...");
 // Clears the picture above the text window and draws the scene there, figure at rest.
 void restoreScene(Course& course);

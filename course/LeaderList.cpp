@@ -52,11 +52,8 @@ void LeaderList::show(Course& course) {
             TextColour::Text);
     }
     CourseScreen::printAt(course, course::PromptRow, 1, "E: esporta, un altro tasto: indietro");
-    const char key = course.device.readKey();
-    if (key == 0) {
-        course.device.readKey();
-    }
-    if (key != 'e' && key != 'E') {
+    const std::optional<char> key = CourseScreen::readChoice(course);
+    if (key != 'e' && key != 'E') { // any other key, or the card shown, goes back
         return;
     }
     int exported = 0;

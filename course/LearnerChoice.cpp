@@ -76,11 +76,12 @@ void LearnerChoice::run(Course& course) {
     const std::vector<std::string> names = LearnerRecordFile::learners(device);
     showLearners(course, names);
     for (;;) {
-        const char key = device.readKey();
-        if (key == 0) {
-            device.readKey(); // an extended key's scan code
+        const std::optional<char> choice = CourseScreen::readChoice(course);
+        if (!choice) {
+            showLearners(course, names);
             continue;
         }
+        const char key = *choice;
         if (key == Escape) {
             device.endProgram();
         }

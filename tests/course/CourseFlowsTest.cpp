@@ -147,5 +147,22 @@ TEST_F(CourseFlowsTest, ARecordThatCannotBeReadIsSaidSoAndNeverWritten) {
     EXPECT_EQ(file(name), unreadable);
 }
 
+// F1 shows the alphabet card over the menu while it waits; the key that closes it brings the
+// whole menu back.
+TEST_F(CourseFlowsTest, FOneShowsTheAlphabetCardAndTheMenuComesBack) {
+    newLearner("Ivo");
+    std::string card;
+    std::string menu;
+    session.script({"key F1", "until Batti un tasto"});
+    session.then([&] { card = session.screen(); });
+    session.script({"key Space", "key Space", "wait 0.2"});
+    session.then([&] { menu = session.screen(); });
+    run();
+    EXPECT_NE(card.find("a .-"), std::string::npos) << card;
+    EXPECT_NE(menu.find("36|7. Progressi"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("40|Esc. Fine"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("a .-"), std::string::npos) << menu;
+}
+
 } // namespace
 } // namespace trainer::testing

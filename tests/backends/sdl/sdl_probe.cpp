@@ -152,6 +152,9 @@ int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::s
     PitTime nextTone = platform.now();
     while (!platform.quitRequested()) {
         while (auto key = platform.takeKeyEvent()) {
+            if (key->released) {
+                continue; // a key let go types nothing
+            }
             std::printf("key char=%d scan=%d shift=%d ctrl=%d alt=%d caps=%d num=%d\n",
                         key->character, key->scanCode, key->shift, key->ctrl, key->alt,
                         key->capsLock, key->numLock);
