@@ -271,6 +271,30 @@
 
   canvas.addEventListener('pointerdown', () => canvas.focus());
 
+  // The course's straight key for a mouse or a finger: held down, it is Space held down.
+  const straightKey = document.getElementById('straight-key');
+  straightKey.hidden = edition !== 'corso';
+  let keyHeld = false;
+  const keyEvent = (type) => canvas.dispatchEvent(new KeyboardEvent(type,
+    { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
+  straightKey.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    straightKey.setPointerCapture(event.pointerId);
+    if (!keyHeld) {
+      keyHeld = true;
+      keyEvent('keydown');
+    }
+  });
+  const letGo = () => {
+    if (keyHeld) {
+      keyHeld = false;
+      keyEvent('keyup');
+    }
+  };
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+    straightKey.addEventListener(type, letGo);
+  }
+
   window.Module = {
     canvas: canvas,
     fullScreenElement: screen,

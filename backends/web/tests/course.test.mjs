@@ -98,3 +98,35 @@ test("a learner's record survives a reload", async () => {
     await browser.close();
   }
 });
+
+test('the straight key held with the mouse keys the sending coach', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, 'corso');
+    for (const key of [...ToMenu.keys, '6', '1', '5', 'Enter']) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(150);
+    }
+    const area = await page.$('#straight-key');
+    assert.ok(area && await area.isVisible(), 'the key area is there');
+    const box = await area.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    // "k" at 15 WPM: a dash, a dot and a dash of 240, 80 and 240 ms, 80 ms apart.
+    for (const [held, gap] of [[240, 80], [80, 80], [240, 600]]) {
+      await page.mouse.down();
+      await page.waitForTimeout(held);
+      await page.mouse.up();
+      await page.waitForTimeout(gap);
+    }
+    await page.focus('#canvas');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /invio/.test(new TextDecoder('latin1').decode(
+      Module.FS.readFile('/trainer/corso._41da'))), null, { timeout: 10000 });
+    const record = await page.evaluate(() => new TextDecoder('latin1').decode(
+      Module.FS.readFile('/trainer/corso._41da')));
+    assert.match(record, /^invio .*testo k$/m, 'the sending in the record');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
