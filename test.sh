@@ -64,7 +64,7 @@ cmake --build build-asan -j "$jobs"
 echo "== fuzzing (short bounded pass)"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGNAL_FUZZ=ON \
     "${checks[@]}" >/dev/null
-fuzzers=(line_entry message_reader listing_count script_parser)
+fuzzers=(line_entry message_reader listing_count script_parser learner_record)
 cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]/#/fuzz_}"
 for f in "${fuzzers[@]}"; do
     scratch=$(mktemp -d)

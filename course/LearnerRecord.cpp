@@ -3,6 +3,7 @@
 #include "device/DeviceLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -30,15 +31,17 @@ std::optional<double> numberOf(std::string_view text) {
     const std::string copy(text);
     char* end = nullptr;
     const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size()) {
+    // The course writes no infinity and no NaN: a record with one is not its own.
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
 }
 
 std::optional<int> wholeNumberOf(std::string_view text) {
+    constexpr double Largest = 1e9; // far beyond any count or lesson, well within an int
     auto value = numberOf(text);
-    if (!value || *value != static_cast<double>(static_cast<int>(*value))) {
+    if (!value || std::fabs(*value) > Largest || *value != std::floor(*value)) {
         return std::nullopt;
     }
     return static_cast<int>(*value);
@@ -325,6 +328,11 @@ std::optional<LearnerRecord> LearnerRecord::parse(std::string_view text) {
     for (std::string_view& line : lines) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
+        }
+        // The course writes no control character into a record.
+        if (std::any_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 32; })) {
+            return std::nullopt;
         }
     }
     if (lines.size() < 6 || !lines.back().empty() || lines[0] != Heading ||

@@ -68,7 +68,10 @@ TEST(LearnerRecordTest, ARecordCutShortOrAlteredDoesNotRead) {
           Change{"segni k 20/18", "segni k 18/20"}, Change{"punteggio 80", "punteggio"},
           Change{"ordine radio", "ordine alfabeto"}, Change{"m>k 2", "m>k 0"},
           Change{"; modo gruppi", "; modo gruppi; modo parole"},
-          Change{"nome Marco\n", "nome Marco\nvoto 10\n"}, Change{"; ritmo 0;", ";"}}) {
+          Change{"nome Marco\n", "nome Marco\nvoto 10\n"}, Change{"; ritmo 0;", ";"},
+          Change{"punteggio 80", "punteggio nan"}, Change{"punteggio 80", "punteggio inf"},
+          Change{"lezione 4", "lezione 1e300"}, Change{"k 20/18", "k 1e12/18"},
+          Change{"testo km km", "testo km\rkm"}, Change{"nome Marco", "nome Mar\tco"}}) {
         std::string changed = text;
         const std::size_t at = changed.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.from;
@@ -193,20 +196,47 @@ TEST_F(LearnerRecordFileTest, ARecordThatCannotBeReadIsNeverWritten) {
               "Il registro di Marco non si legge: resta com'\x8A e non sar\x85 aggiornato.");
 }
 
-// The writer stopped by SIGKILL at each system call of each kind, one run each: the record is
-// then the old one or the new one, whole, never a part of either.
+// How many calls of one kind a run of the record writer makes: sessions "-" only loads the
+// record, as the program does before a session; a number saves it with that many sessions.
+int callsOfWriter(const std::string& call, const std::string& dir, const std::string& sessions) {
+    const TemporaryDirectory scratch;
+    const std::string trace = (scratch.path() / "trace").string();
+    const std::string command = "strace -f -o " + trace + " -e trace=" + call + " " +
+                                RECORD_WRITER_PATH + " " + dir + " Marco " + sessions +
+                                " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return -1;
+    }
+    const std::string text = readFile(trace);
+    int calls = 0;
+    for (std::size_t at = text.find(call + "("); at != std::string::npos;
+         at = text.find(call + "(", at + 1)) {
+        calls += at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n';
+    }
+    return calls;
+}
+
+// The writer stopped by SIGKILL at each system call of the save, of each kind, one run each:
+// the record is then the old one or the new one, whole, never a part of either.
 TEST_F(LearnerRecordFileTest, ARecordSurvivesAKillAtEveryStepOfItsWrite) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "strace is not installed";
     }
     const std::string writer = RECORD_WRITER_PATH;
     const std::string dir = folder().string();
-    ASSERT_EQ(std::system((writer + " " + dir + " Marco 2").c_str()), 0);
+    const std::string writeOld = writer + " " + dir + " Marco 2";
+    ASSERT_EQ(std::system(writeOld.c_str()), 0);
     const LearnerRecord old = sampleRecord("Marco", 2);
     const LearnerRecord young = sampleRecord("Marco", 9);
     int killed = 0;
     for (const std::string call : {"openat", "write", "fsync", "close", "rename"}) {
-        for (int n = 1;; ++n) {
+        const int before = callsOfWriter(call, dir, "-");
+        const int all = callsOfWriter(call, dir, "9");
+        ASSERT_EQ(std::system(writeOld.c_str()), 0);
+        if (before < 0 || all < 0) {
+            GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";
+        }
+        for (int n = before + 1; n <= all; ++n) {
             const std::string command = "strace -f -o /dev/null -e trace=" + call +
                                         " -e inject=" + call +
                                         ":signal=KILL:when=" + std::to_string(n) + " " + writer +
@@ -214,21 +244,15 @@ TEST_F(LearnerRecordFileTest, ARecordSurvivesAKillAtEveryStepOfItsWrite) {
             const int status = std::system(command.c_str());
             const LearnerRecordFile now = LearnerRecordFile::load(machine.device, "Marco");
             ASSERT_EQ(now.state(), LearnerRecordFile::State::Read) << call << " " << n;
-            const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (finished) {
-                EXPECT_EQ(now.record(), young) << call << " " << n;
-                break;
-            }
-            ++killed;
             ASSERT_TRUE(now.record() == old || now.record() == young) << call << " " << n;
-            // Back to the old record for the next stop.
-            ASSERT_EQ(std::system((writer + " " + dir + " Marco 2").c_str()), 0);
-            ASSERT_LT(n, 200) << call << " never finished";
+            killed += WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            ASSERT_EQ(std::system(writeOld.c_str()), 0); // the old record for the next stop
         }
     }
-    if (killed == 0) {
-        GTEST_SKIP() << "strace cannot trace here (ptrace not allowed)";
-    }
+    // A save opens, writes, syncs, closes and renames: at least one of each was stopped.
+    EXPECT_GE(killed, 5);
+    ASSERT_EQ(std::system((writer + " " + dir + " Marco 9").c_str()), 0);
+    EXPECT_EQ(LearnerRecordFile::load(machine.device, "Marco").record(), young);
 }
 
 } // namespace
