@@ -20,31 +20,27 @@ void waitForAnyKey(DeviceLayer& device) {
     readOneKey(device);
 }
 
-YesNo readYesNo(DeviceLayer& device) {
-    switch (readOneKey(device)) {
-    case 's':
-    case 'S':
-        return YesNo::Yes;
-    case 'n':
-    case 'N':
-        return YesNo::No;
-    default:
-        return YesNo::Other;
-    }
-}
-
 bool askYesNo(DeviceLayer& device, const std::function<void()>& ask,
-              const std::function<void()>& askAgain) {
+              const std::function<void()>& askAgain, ExtendedKeyAnswers extended) {
+    const std::function<void()>& again = askAgain ? askAgain : ask;
     ask();
     for (;;) {
-        switch (readYesNo(device)) {
-        case YesNo::Yes:
-            return true;
-        case YesNo::No:
-            return false;
-        case YesNo::Other:
-            (askAgain ? askAgain : ask)();
+        const char key = device.readKey();
+        if (key == '\0') {
+            device.readKey(); // the scan code, taken as a wrong key of its own at most
+            again();
+            if (extended == ExtendedKeyAnswers::Two) {
+                again();
+            }
+            continue;
         }
+        if (key == 's' || key == 'S') {
+            return true;
+        }
+        if (key == 'n' || key == 'N') {
+            return false;
+        }
+        again();
     }
 }
 
