@@ -101,18 +101,24 @@ if [ ${#chosen[@]} -eq 0 ]; then
     fi
 fi
 
-results=()
-failures=0
-for name in "${chosen[@]}"; do
-    entry=""
+entry_of() {
+    local candidate
     for candidate in "${stages[@]}"; do
-        [ "${candidate%%|*}" = "$name" ] && entry=$candidate
+        [ "${candidate%%|*}" = "$1" ] && echo "$candidate" && return 0
     done
-    if [ -z "$entry" ]; then
+    return 1
+}
+for name in "${chosen[@]}"; do
+    if ! entry_of "$name" >/dev/null; then
         echo "test.sh: no stage \"$name\" (./test.sh --list names them)" >&2
         exit 2
     fi
-    IFS='|' read -r _ packages what <<<"$entry"
+done
+
+results=()
+failures=0
+for name in "${chosen[@]}"; do
+    IFS='|' read -r _ packages what <<<"$(entry_of "$name")"
     echo "== $name: $what"
     started=$SECONDS
     packages_var="${packages}_PACKAGES[@]"

@@ -494,16 +494,20 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
 
 // --- Files ---------------------------------------------------------------------------------
 
-void DeviceLayer::runCommand(std::string_view commandLine) {
-    state_->files.runCommand(commandLine);
+bool DeviceLayer::runCommand(std::string_view commandLine) {
+    return state_->files.runCommand(commandLine);
 }
 
 bool DeviceLayer::openForReading(std::string_view name) {
     return state_->files.openForReading(name);
 }
 
-bool DeviceLayer::openForWriting(std::string_view name) {
-    return state_->files.openForWriting(name);
+FileIdentity DeviceLayer::readIdentity() const {
+    return state_->files.readIdentity();
+}
+
+bool DeviceLayer::openForWriting(std::string_view name, WriteCondition condition) {
+    return state_->files.openForWriting(name, condition);
 }
 
 bool DeviceLayer::atEndOfFile() {
@@ -521,11 +525,17 @@ bool DeviceLayer::closeFile() {
 void DeviceLayer::closeAllFiles() {
     state_->files.closeFile();
 }
-bool DeviceLayer::deleteFile(std::string_view name) {
-    return state_->files.deleteFile(name);
+bool DeviceLayer::deleteFile(std::string_view name, const FileIdentity* unchangedFrom) {
+    return state_->files.deleteFile(name, unchangedFrom);
+}
+FileOutcome DeviceLayer::lastFileOutcome() const {
+    return state_->files.lastOutcome();
 }
 bool DeviceLayer::fileExists(std::string_view name) const {
     return state_->files.exists(name);
+}
+FileIdentity DeviceLayer::fileIdentity(std::string_view name) const {
+    return state_->files.identityOf(name);
 }
 std::vector<std::string> DeviceLayer::directoryNames() const {
     return state_->files.names();

@@ -4,6 +4,7 @@
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
 #include "device/Platform.h"
+#include "device/FileIdentity.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
 #include "device/TextCursor.h"
@@ -111,16 +112,19 @@ class DeviceLayer {
     void idle();
 
     // --- Files of the current directory and the listing command --------------------------
-    void runCommand(std::string_view commandLine);
-    bool openForReading(std::string_view name); // false when the file cannot be opened
-    bool openForWriting(std::string_view name);
+    bool runCommand(std::string_view commandLine); // false when its listing could not be made
+    bool openForReading(std::string_view name);    // false when the file cannot be opened
+    FileIdentity readIdentity() const; // of the file opened for reading last, read or not
+    bool openForWriting(std::string_view name, WriteCondition condition = {});
     bool atEndOfFile();
     std::string readTextLine();
     bool writeTextLine(std::string_view text);
     bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
-    bool deleteFile(std::string_view name);
+    bool deleteFile(std::string_view name, const FileIdentity* unchangedFrom = nullptr);
+    FileOutcome lastFileOutcome() const; // of the last close or removal
     bool fileExists(std::string_view name) const;    // anything under the name, in any case
+    FileIdentity fileIdentity(std::string_view name) const;
     std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;
 

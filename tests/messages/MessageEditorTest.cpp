@@ -383,20 +383,59 @@ TEST_F(MessageEditorTest, NamesDifferingOnlyInCaseAreOneMessage) {
     EXPECT_EQ(dir.read("MESSAGGI.1"), fileBytes({"maiuscolo"}));
 }
 
-// A count raised by a copy that is no numbered message (messaggi.01) makes the last number
-// name no file: deleting another message then cannot move the last one into its place, and
-// must not leave the deleted message's number empty.
-TEST_F(MessageEditorTest, DeleteThatCannotMoveTheLastMessageChangesNothing) {
-    writeMessages(2);
-    dir.write("messaggi.01", fileBytes({"copia"}));
-    const auto before = files();
-    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\n"
-                                    "key Return\nuntil Sei proprio sicuro\nkey s\n"
-                                    "until Batti un tasto per continuare\nscreen\n");
-    EXPECT_TRUE(screenOf(result, 0).shows("Ci sono 3 messaggi.")) << result.output;
-    EXPECT_EQ(screenOf(result).row(28), "Errore: il messaggio 1 non e' stato cancellato.");
-    EXPECT_FALSE(screenOf(result).shows("e' diventato"));
-    EXPECT_EQ(files(), before);
+// Deleting message 1 where the numbers do not run 1 to M: a number with a zero before it is
+// that message, and a message that is not there is never moved over one that is.
+TEST_F(MessageEditorTest, DeletingWhereTheNumbersHaveAGapOrALeadingZero) {
+    using Files = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        Files start;
+        const char* count;
+        const char* report;
+        Files after;
+    };
+    const std::string one = fileBytes({"uno"}), two = fileBytes({"due"}),
+                      three = fileBytes({"tre"});
+    const Case cases[] = {
+        {"a gap: message 2 is missing",
+         {{"messaggi.1", one}, {"messaggi.3", three}},
+         "Ci sono 2 messaggi.",
+         "Errore: il messaggio 2 non si puo' leggere.",
+         {{"messaggi.1", one}, {"messaggi.3", three}}},
+        {"message 2 under messaggi.02",
+         {{"messaggi.1", one}, {"messaggi.02", two}},
+         "Ci sono 2 messaggi.",
+         "Il messaggio numero 1 e' stato cancellato.",
+         {{"messaggi.1", two}}},
+        {"a copy of message 1 under messaggi.01 is left alone",
+         {{"messaggi.1", one}, {"messaggi.01", fileBytes({"copia"})}, {"messaggi.2", two}},
+         "Ci sono 2 messaggi.",
+         "Il messaggio numero 1 e' stato cancellato.",
+         {{"messaggi.1", two}, {"messaggi.01", fileBytes({"copia"})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory fresh;
+        for (const auto& [name, bytes] : c.start) {
+            fresh.write(name, bytes);
+        }
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result = runScript(
+            std::string(ToMainMenu) + ToEditor +
+                "key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\nkey Return\n"
+                "until Sei proprio sicuro\nkey s\nuntil Batti un tasto per continuare\nscreen\n",
+            options);
+        EXPECT_TRUE(screenOf(result, 0).shows(c.count)) << result.output;
+        EXPECT_EQ(screenOf(result).row(28), c.report) << result.output;
+        Files after;
+        for (const std::string& name : fresh.names()) {
+            if (name.rfind("messaggi.", 0) == 0) {
+                after[name] = fresh.read(name);
+            }
+        }
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 // The program may be stopped at any moment of an action: afterwards every message must be

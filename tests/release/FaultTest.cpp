@@ -305,11 +305,15 @@ TEST(FaultTest, MessageThatAppearsWhileOneIsAddedIsNotOverwritten) {
         runScript(std::string(ToMainMenu) + "key 4\nuntil Aggiungi un nuovo messaggio\nkey 1\n"
                                             "until Questo sara'il messaggio numero 3\nsettings\n"
                                             "type nuovo\nkey Return\nkey Return\n"
+                                            "until Batti un tasto\nscreen\nkey Space\n"
                                             "until Aggiungi un nuovo messaggio\nkey 5\n"
                                             "until Termine trasmissioni\nwait 2\nscreen\n",
                   options, {}, out, err);
     result.output = hook.text;
     expectStillRunningAtTheMenu(result, Edition::Hi);
+    EXPECT_EQ(screenOf(result, 0).row(28),
+              "Il numero era stato preso: questo e' il messaggio numero 4")
+        << result.output;
     std::map<std::string, std::string> expected = TwoMessages;
     expected["messaggi.3"] = fileBytes({"altro"});
     expected["messaggi.4"] = fileBytes({"nuovo"});
