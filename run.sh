@@ -9,8 +9,8 @@ cd "$(dirname "$0")"
 edition=${1:-hi}
 case "$edition" in hi | lo | web) ;; *) echo "usage: ./run.sh [hi|lo|web]" >&2; exit 2 ;; esac
 if [ "$edition" = web ]; then
-    ./web/build.sh
-    exec python3 web/serve.py build-web/site
+    ./backends/web/build.sh
+    exec python3 backends/web/serve.py build-web/site
 fi
 source ./scripts/packages.sh
 ensure_packages "${RUN_PACKAGES[@]}"

@@ -27,7 +27,7 @@ stage_tidy() {
 }
 
 stage_web() {
-    ./web/build.sh --tests && (cd build-web && ctest --output-on-failure -j 4 --timeout 300)
+    ./backends/web/build.sh --tests && (cd build-web && ctest --output-on-failure -j 4 --timeout 300)
 }
 
 stage_release_package() {

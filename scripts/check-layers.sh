@@ -7,23 +7,22 @@ cd "$(dirname "$0")/.."
 # Each folder and what it may include besides itself, from the bottom up.
 declare -A below=(
     [device]=""
-    [device/sdl]="device"
-    [device/web]="device"
+    [backends/headless]="device"
     [trainer]="device"
     [picture]="device trainer"
     [keying]="device trainer picture"
     [messages]="device trainer"
     [morse]="device trainer picture keying messages"
     [shell]="device trainer picture keying messages morse"
-    [editions]="device device/sdl device/web trainer picture keying messages morse shell"
-    [runner]="device trainer picture keying messages morse shell editions"
-    [generators]="device trainer picture editions runner"
+    [backends/sdl]="device trainer picture keying messages morse shell"
+    [backends/web]="device trainer picture keying messages morse shell"
+    [runner]="device trainer picture keying messages morse shell backends/headless"
+    [generators]="device trainer picture backends/headless runner"
 )
 
 layer_of() { # the layer a path in the tree belongs to
     case $1 in
-        device/sdl/*) echo device/sdl ;;
-        device/web/*) echo device/web ;;
+        backends/*/*) echo "${1%/*}" ;;
         *) echo "${1%%/*}" ;;
     esac
 }

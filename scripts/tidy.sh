@@ -19,7 +19,7 @@ if [ -z "$tidy" ]; then
     exit 2
 fi
 
-layers='device|trainer|picture|keying|messages|morse|shell|editions|runner|generators'
+layers='device|trainer|picture|keying|messages|morse|shell|backends/headless|backends/sdl|backends/web|runner|generators'
 mapfile -t sources < <(grep -o '"file": "[^"]*"' "$commands" | cut -d'"' -f4 |
     grep -E "^$PWD/($layers)/" | sort -u)
 if [ ${#sources[@]} -eq 0 ]; then

@@ -391,25 +391,30 @@ TEST_F(MessageEditorTest, DeletingWhereTheNumbersHaveAGapOrALeadingZero) {
         const char* name;
         Files start;
         const char* count;
+        const char* confirm; // the question, where the message is shown and may go
         const char* report;
         Files after;
     };
+    constexpr const char* Confirmed = "until Sei proprio sicuro\nkey s\n";
     const std::string one = fileBytes({"uno"}), two = fileBytes({"due"}),
                       three = fileBytes({"tre"});
     const Case cases[] = {
         {"a gap: message 2 is missing",
          {{"messaggi.1", one}, {"messaggi.3", three}},
          "Ci sono 2 messaggi.",
+         "",
          "Errore: il messaggio 2 non si puo' leggere.",
          {{"messaggi.1", one}, {"messaggi.3", three}}},
         {"message 2 under messaggi.02",
          {{"messaggi.1", one}, {"messaggi.02", two}},
          "Ci sono 2 messaggi.",
+         Confirmed,
          "Il messaggio numero 1 e' stato cancellato.",
          {{"messaggi.1", two}}},
         {"a copy of message 1 under messaggi.01 is left alone",
          {{"messaggi.1", one}, {"messaggi.01", fileBytes({"copia"})}, {"messaggi.2", two}},
          "Ci sono 2 messaggi.",
+         Confirmed,
          "Il messaggio numero 1 e' stato cancellato.",
          {{"messaggi.1", two}, {"messaggi.01", fileBytes({"copia"})}}},
     };
@@ -421,11 +426,12 @@ TEST_F(MessageEditorTest, DeletingWhereTheNumbersHaveAGapOrALeadingZero) {
         }
         ScriptOptions options;
         options.directory = fresh.path();
-        const ScriptResult result = runScript(
-            std::string(ToMainMenu) + ToEditor +
-                "key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\nkey Return\n"
-                "until Sei proprio sicuro\nkey s\nuntil Batti un tasto per continuare\nscreen\n",
-            options);
+        const ScriptResult result =
+            runScript(std::string(ToMainMenu) + ToEditor +
+                          "key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\nkey Return\n" +
+                          c.confirm + "until Batti un tasto per continuare\nscreen\n",
+                      options);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
         EXPECT_TRUE(screenOf(result, 0).shows(c.count)) << result.output;
         EXPECT_EQ(screenOf(result).row(28), c.report) << result.output;
         Files after;

@@ -1,0 +1,195 @@
+// The speaker through a real sound server: a PulseAudio server of the test's own with a null
+// sink, whose monitor is recorded. Skipped where PulseAudio or the X tools are missing.
+#include "MonitorRecorder.h"
+#include "Processes.h"
+#include "PulseServer.h"
+#include "WindowFixture.h"
+#include "backends/sdl/Speaker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace trainer::testing {
+namespace {
+
+std::chrono::milliseconds wallTime(PitTime t) {
+    return std::chrono::milliseconds(t * 1000 / PitUnitsPerSecond);
+}
+
+// The program checks for rest and reconnection once a clock tick or so; a loaded machine may
+// delay a check by a few ticks more.
+constexpr std::chrono::milliseconds CheckSlack = 1500ms;
+// The last tone of the start-up sounds before the main menu stands; the stream rests IdleAfter
+// later.
+const std::chrono::milliseconds RestAtTheMenu = wallTime(Speaker::IdleAfter) + CheckSlack;
+// After a server restart the speaker connects anew within ReconnectEvery, and its new stream
+// rests once IdleAfter has passed without a tone.
+const std::chrono::milliseconds RestAfterARestart =
+    wallTime(Speaker::ReconnectEvery + Speaker::IdleAfter) + CheckSlack;
+
+class PulseSpeakerTest : public WindowFixture {
+  protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (!PulseServer::available()) {
+            GTEST_SKIP() << "pulseaudio, pactl or parec is not installed";
+        }
+        server = std::make_unique<PulseServer>();
+        ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start";
+    }
+
+    // A program in the window, its sound through the test's server.
+    std::unique_ptr<ChildProcess> startWithSound(const std::vector<std::string>& argv) {
+        std::vector<std::string> environment{"DISPLAY=" + display->name()};
+        for (const auto& assignment : server->environment()) {
+            environment.push_back(assignment);
+        }
+        return std::make_unique<ChildProcess>(argv, environment, directory,
+                                              directory / "program.out");
+    }
+    // Leaves the title page and waits until the program stands at the main menu.
+    std::string toMainMenu(const std::string& title) {
+        std::string id = window(title);
+        if (id.empty()) {
+            return id;
+        }
+        std::this_thread::sleep_for(500ms);
+        keys("space");
+        std::this_thread::sleep_for(1s);
+        return id;
+    }
+    // From the main menu: sends message 1, closes the window once "sos" at speed 6 has had
+    // time to end, and stops the recording.
+    void sendMessageOneAndClose(const std::string& id, ChildProcess& program,
+                                MonitorRecorder& recorder) {
+        keys("1");
+        std::this_thread::sleep_for(300ms);
+        keys("s 1 Return");
+        std::this_thread::sleep_for(300ms);
+        keys("space");
+        std::this_thread::sleep_for(24s);
+        ASSERT_TRUE(display->closeWindow(id));
+        ASSERT_EQ(program.waitForExit(5s), 0) << program.errors();
+        std::this_thread::sleep_for(200ms);
+        recorder.stop();
+    }
+    // The server's view of the program's stream: "yes" while it is corked.
+    std::string corked() const {
+        auto inputs = server->pactl("list sink-inputs");
+        if (!inputs) {
+            return "no answer";
+        }
+        auto at = inputs->find("Corked: ");
+        return at == std::string::npos ? "no stream"
+                                       : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
+    }
+    // Waits until the server sees the program's stream corked, at most `limit`; the state last
+    // seen.
+    std::string corkedWithin(std::chrono::milliseconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        std::string state = corked();
+        while (state != "yes" && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+            state = corked();
+        }
+        return state;
+    }
+    std::unique_ptr<PulseServer> server;
+};
+
+TEST_F(PulseSpeakerTest, AtTheMainMenuTheStreamRestsAndTheProgramCostsAlmostNothing) {
+    auto program = startWithSound({SIGNALHI_PATH});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes") << server->pactl("list sink-inputs").value_or("");
+    double before = cpuSecondsOf(program->pid());
+    std::this_thread::sleep_for(10s);
+    double share = (cpuSecondsOf(program->pid()) - before) / 10;
+    RecordProperty("cpuPercent", std::to_string(share * 100));
+    // Streaming silence cost 1.7 to 3 % of a core here; the window alone costs a few tenths.
+    EXPECT_LT(share, 0.01) << share * 100 << " % of one core at the main menu";
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+}
+
+TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    // At speed 6 the speaker rests between the letters: the first tone of each comes out of
+    // a silence, the others out of a running stream.
+    sendMessageOneAndClose(id, *program, recorder);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string output = program->output();
+    auto due = dueTones(output);
+    ASSERT_EQ(due.size(), 9u) << output; // s o s
+    EXPECT_NE(output.find("audioOutput pulseaudio starts 4"), std::string::npos)
+        << "started at start-up and for each letter\n"
+        << output;
+    auto heard = recorder.hear(due);
+    double earliest = 1e9, latest = -1e9;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const HeardTone& tone = heard[i];
+        ASSERT_TRUE(tone.found) << "tone " << i;
+        RecordProperty("tone" + std::to_string(i) + "StartMs", std::to_string(tone.startMs));
+        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
+        EXPECT_LT(tone.startMs, 25) << "tone " << i;
+        EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
+        EXPECT_LT(tone.longestGapMs, 0.2) << "a hole in tone " << i;
+        earliest = std::min(earliest, tone.startMs);
+        latest = std::max(latest, tone.startMs);
+    }
+    EXPECT_LT(latest - earliest, 2.0) << "from " << earliest << " to " << latest << " ms";
+}
+
+TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    // As a desktop's sound server restarts (an update, another output device): the program's
+    // connection goes with the old server.
+    server->restart();
+    ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start again";
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    EXPECT_EQ(corkedWithin(RestAfterARestart), "yes")
+        << "the program's new stream, rested at the menu";
+    sendMessageOneAndClose(id, *program, recorder);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string output = program->output();
+    EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
+    auto due = dueTones(output);
+    ASSERT_EQ(due.size(), 9u) << output; // s o s
+    auto heard = recorder.hear(due);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const HeardTone& tone = heard[i];
+        ASSERT_TRUE(tone.found) << "tone " << i;
+        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
+        EXPECT_LT(tone.startMs, 25) << "tone " << i;
+        EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
+    }
+}
+
+TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
+    server->hang(true);
+    auto program = startWithSound({SIGNALHI_PATH});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << "the program did not end on closing its window";
+    EXPECT_NE(program->errors().find("does not answer; running without sound"), std::string::npos)
+        << program->errors();
+    server->hang(false);
+}
+
+} // namespace
+} // namespace trainer::testing
