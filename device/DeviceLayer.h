@@ -1,10 +1,10 @@
 #pragma once
 
+#include "device/FileIdentity.h"
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
 #include "device/Platform.h"
-#include "device/FileIdentity.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
 #include "device/TextCursor.h"
@@ -122,8 +122,8 @@ class DeviceLayer {
     bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
     bool deleteFile(std::string_view name, const FileIdentity* unchangedFrom = nullptr);
-    FileOutcome lastFileOutcome() const; // of the last close or removal
-    bool fileExists(std::string_view name) const;    // anything under the name, in any case
+    FileOutcome lastFileOutcome() const;          // of the last close or removal
+    bool fileExists(std::string_view name) const; // anything under the name, in any case
     FileIdentity fileIdentity(std::string_view name) const;
     std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sys/file.h>
@@ -67,9 +67,8 @@ std::string normalisedCommand(std::string_view line) {
 
 bool isTemporaryName(std::string_view name) {
     return name.size() == TemporaryPrefix.size() + 8 && name.starts_with(TemporaryPrefix) &&
-           std::all_of(name.begin() + TemporaryPrefix.size(), name.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
+           std::all_of(name.begin() + TemporaryPrefix.size(), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::int64_t nanoseconds(const struct timespec& time) {
@@ -443,7 +442,8 @@ void FileDevice::removeDeadTemporaries(const std::vector<std::string>& names) co
         struct stat status {};
         if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
             now - status.st_mtime >= DeadTemporaryAgeSeconds &&
-            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && identityAt(path) == identityFrom(status)) {
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+            identityAt(path) == identityFrom(status)) {
             ::unlink(path.c_str());
         }
         ::close(descriptor);

@@ -60,8 +60,8 @@ class FileDevice {
     static std::optional<unsigned long long> messageNumberOf(const std::string& name);
     // For each message number, the one name that is read as it: "messaggi.<n>" itself where
     // it is there, else the first of the names of that number, small letters first.
-    static std::map<unsigned long long, std::string> messageNames(
-        const std::vector<std::string>& names);
+    static std::map<unsigned long long, std::string>
+    messageNames(const std::vector<std::string>& names);
 
     // False when the command was the listing and the directory could not be listed.
     bool runCommand(std::string_view commandLine);

@@ -28,7 +28,7 @@ enum class FileOutcome {
 
 // What a write may require of the file under its name when it is put in place.
 struct WriteCondition {
-    bool onlyNew = false;        // never replace anything
+    bool onlyNew = false;                        // never replace anything
     const FileIdentity* unchangedFrom = nullptr; // replace only this version
 };
 

@@ -117,7 +117,7 @@ FileOutcome MessageStore::replaceMessage(int number, const Message& message,
 
 FileOutcome MessageStore::deleteMessage(int number, const FileIdentity& readAs) {
     return device_.deleteFile(existingName(number), &readAs) ? FileOutcome::Done
-                                                              : device_.lastFileOutcome();
+                                                             : device_.lastFileOutcome();
 }
 
 bool MessageStore::unchangedSince(int number, const FileIdentity& readAs) const {

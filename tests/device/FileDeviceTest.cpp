@@ -284,8 +284,8 @@ TEST(FileDeviceTest, ListingCommandWritesOneCapitalLinePerMessageFile) {
     m.device.runCommand("dir messaggi.* > messdir");
     Lines lines = readAllLines(m.device, "messdir");
     // The folder is listed too: its number is in use, and the count reaches the numbers above.
-    const Lines names{"MESSAGGI.1", "MESSAGGI.2", "MESSAGGI.3", "MESSAGGI.5", "MESSAGGI.10",
-                      "MESSAGGI.11"};
+    const Lines names{"MESSAGGI.1", "MESSAGGI.2",  "MESSAGGI.3",
+                      "MESSAGGI.5", "MESSAGGI.10", "MESSAGGI.11"};
     ASSERT_EQ(lines.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(lines[i].starts_with(names[i] + " ")) << lines[i];
