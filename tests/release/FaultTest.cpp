@@ -3,6 +3,7 @@
 // go on (never crash, never end by itself) and a write that fails leaves the old message
 // whole.
 #include "runner/ScriptRunner.h"
+#include "support/LineHook.h"
 #include "support/MessageFiles.h"
 #include "support/ScriptOutput.h"
 #include "support/TemporaryDirectory.h"
@@ -200,34 +201,6 @@ TEST(FaultTest, ListingThatCannotBeWrittenStillCountsEveryMessage) {
         EXPECT_EQ(messageFiles(dir.path()), expected);
     }
 }
-
-// Calls back on every line the runner prints, while the session runs: the test's hand on
-// the directory at a chosen moment of the session.
-class LineHook : public std::streambuf {
-  public:
-    explicit LineHook(std::function<void(const std::string&)> onLine)
-        : onLine_(std::move(onLine)) {}
-    std::string text;
-
-  protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) {
-            return 0;
-        }
-        text.push_back(static_cast<char>(c));
-        if (c == '\n') {
-            onLine_(line_);
-            line_.clear();
-        } else {
-            line_.push_back(static_cast<char>(c));
-        }
-        return c;
-    }
-
-  private:
-    std::function<void(const std::string&)> onLine_;
-    std::string line_;
-};
 
 // The message is counted, then its file goes (another program, a scout at the other
 // edition) before the number is typed: it reads as a message without phrases.
