@@ -364,6 +364,51 @@ TEST_F(MessageEditorTest, AddingNeverOverwritesWhatIsThere) {
     }
 }
 
+// Whatever stands under a message's name takes its number in the count too, so that the
+// number a new message gets beyond it can be chosen afterwards.
+TEST_F(MessageEditorTest, TheCountReachesTheNumberANewMessageGets) {
+    namespace fs = std::filesystem;
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"a folder", [](const fs::path& d) { fs::create_directory(d / "messaggi.2"); }},
+        {"a FIFO", [](const fs::path& d) { ::mkfifo((d / "messaggi.2").c_str(), 0666); }},
+        {"a dangling link",
+         [](const fs::path& d) { fs::create_symlink("nessuno", d / "messaggi.2"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TemporaryDirectory fresh;
+        fresh.write("messaggi.1", fileBytes({"uno"}));
+        fresh.write("messaggi.3", fileBytes({"tre"}));
+        make(fresh.path());
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result = runScript(
+            std::string(ToMainMenu) + ToEditor +
+                "key 3\nuntil Quale vuoi vedere\nscreen\ntype 1\nkey Return\nuntil Batti un tasto\n"
+                "key Space\nuntil Aggiungi un nuovo messaggio\nkey 1\nuntil Prego, introduci\ntype "
+                "nuovo\nkey Return\nkey Return\n"
+                "until Aggiungi un nuovo messaggio\nkey 3\nuntil Quale vuoi vedere\nscreen\n"
+                "type 4\nkey Return\nuntil Batti un tasto per continuare\nscreen\n",
+            options);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_EQ(screenOf(result, 0).row(28), "Ci sono 3 messaggi. Quale vuoi vedere?");
+        EXPECT_EQ(screenOf(result, 1).row(28), "Ci sono 4 messaggi. Quale vuoi vedere?");
+        EXPECT_TRUE(rowsAre(screenOf(result), {{28, "Messaggio numero 4"}, {29, " 1 nuovo"}}));
+    }
+}
+
+// Del is an extended key whose scan code (83) is the code of "S": it never confirms a delete.
+TEST_F(MessageEditorTest, DelNeverConfirmsADelete) {
+    writeMessages(2);
+    const auto before = files();
+    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\ntype 1\nkey Return\n"
+                                    "until Sei proprio sicuro\nkey Del\nwait 1\nscreen\nkey n\n"
+                                    "until Aggiungi un nuovo messaggio\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(screenOf(result, 0).row(40), "Sei proprio sicuro (s/n)?");
+    EXPECT_EQ(files(), before);
+}
+
 // Two names of one number (possible only outside DOS) are one message: the one under the
 // lower-case name, which is what is counted, shown and deleted; the other is left alone.
 TEST_F(MessageEditorTest, NamesDifferingOnlyInCaseAreOneMessage) {
