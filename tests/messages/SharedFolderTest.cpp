@@ -24,17 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-Files messageFilesIn(const fs::path& dir) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("messaggi.")) {
-            files[name] = readFile(entry.path());
-        }
-    }
-    return files;
-}
-
 // Another program's way of changing a file: written aside, then renamed over it.
 void replaceAside(const fs::path& path, const std::string& bytes) {
     writeFile(path.string() + ".aside", bytes);

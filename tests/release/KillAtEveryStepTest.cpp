@@ -32,17 +32,6 @@ struct Scenario {
     std::set<std::string> mustSurvive;                    // contents some file must keep
 };
 
-Files messageFilesIn(const fs::path& dir) {
-    Files files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("messaggi.")) {
-            files[name] = readFile(entry.path());
-        }
-    }
-    return files;
-}
-
 // Runs the scenario killed at the `when`th call of `call`; whether the kill came.
 bool runKilled(const Scenario& s, const std::string& call, int when, const fs::path& work) {
     const fs::path dir = work / ("d" + call + std::to_string(when));
