@@ -23,11 +23,12 @@ struct BrowserKey {
 // with SDL's: the scan code names the physical key, the character is the one the user's
 // layout typed (accents included) in code page 437, and a character the code page lacks types
 // nothing. A repeated keydown is a press like any other.
-class BrowserKeyboard {
-  public:
-    // Nothing for a modifier or lock key alone, a chord of the browser's own (the Meta key),
-    // or a key that types no character the PC has.
-    static std::optional<KeyEvent> press(const BrowserKey& key);
-};
+namespace BrowserKeyboard {
+
+// Nothing for a modifier or lock key alone, a chord of the browser's own (the Meta key),
+// or a key that types no character the PC has.
+std::optional<KeyEvent> press(const BrowserKey& key);
+
+} // namespace BrowserKeyboard
 
 } // namespace trainer
