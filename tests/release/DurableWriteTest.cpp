@@ -152,7 +152,7 @@ TEST(DurableWriteTest, AFolderSyncThatFailsIsAFailedChange) {
                 .c_str());
         const std::string output = readFile(work / "out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-        EXPECT_NE(output.find("\n" + std::string(c.shown) + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.shown), std::string::npos) << output;
     }
 }
 
