@@ -127,7 +127,7 @@ FileDevice::messageNames(const std::vector<std::string>& names) {
     std::map<unsigned long long, std::string> chosen;
     for (const std::string& name : names) {
         const auto number = messageNumberOf(name);
-        if (!number) {
+        if (!number || *number == 0) { // the numbering starts at 1: no message is reached as 0
             continue;
         }
         auto [at, inserted] = chosen.try_emplace(*number, name);

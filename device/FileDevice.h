@@ -58,7 +58,7 @@ class FileDevice {
 
     // The message number of a name "messaggi." + digits, in any letter case.
     static std::optional<unsigned long long> messageNumberOf(const std::string& name);
-    // For each message number, the one name that is read as it: "messaggi.<n>" itself where
+    // For each message number from 1, the one name that is read as it: "messaggi.<n>" itself where
     // it is there, else the first of the names of that number, small letters first.
     static std::map<unsigned long long, std::string>
     messageNames(const std::vector<std::string>& names);

@@ -284,7 +284,7 @@ TEST(FileDeviceTest, ListingCommandWritesOneCapitalLinePerMessageFile) {
     const auto& dir = m.directory.path();
     for (const char* name :
          {"messaggi.1", "messaggi.10", "MESSAGGI.3", "messaggi.2", "Messaggi.11", "messaggi.bak",
-          "messaggi.", "messaggi.1a", "messaggio.4", "altro.txt"}) {
+          "messaggi.", "messaggi.1a", "messaggio.4", "altro.txt", "messaggi.0", "messaggi.00"}) {
         writeFile(dir / name, "x\r\n");
     }
     std::filesystem::create_directory(dir / "messaggi.5");

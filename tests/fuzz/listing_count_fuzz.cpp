@@ -1,7 +1,7 @@
 // The count: whatever names stand in the directory, it equals the number of message
 // numbers in use ("messaggi." and a number, in any letter case; names that differ only in
-// case or by zeros before the number are one message) and never crashes. A number of more
-// than 18 digits can never be reached by the numbering and is not a message.
+// case or by zeros before the number are one message; 0 is none) and never crashes. A number of
+// more than 18 digits can never be reached by the numbering and is not a message.
 #include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
 #include "device/ScreenProfiles.h"
@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             messages.insert(std::stoull(n.substr(std::string("messaggi.").size())));
         }
     }
+    messages.erase(0); // the numbering starts at 1
     const int expected = static_cast<int>(messages.size());
     HeadlessPlatform platform;
     DeviceLayer device(egaProfile, platform, dir);
