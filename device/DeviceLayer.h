@@ -4,6 +4,7 @@
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
+#include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
@@ -25,8 +26,10 @@ namespace trainer {
 
 // The emulated PC: screen with its text grid, graphics, speaker, keyboard with hot-key
 // trapping, clock, and the files of the current directory. Texts are code page 437 bytes.
-// Rows and columns count from 1. Every operation except the file operations is a step
-// boundary: it first lets due hot-key actions run (pollHotKeys).
+// Rows and columns count from 1. Every operation that changes the PC, except the file
+// operations, is a step boundary: it first lets due hot-key actions run (pollHotKeys). The
+// parts are reached only through step(), which takes the boundary, so an operation cannot
+// leave it out by a forgotten line; what must not be a boundary says so by its door.
 class DeviceLayer {
   public:
     DeviceLayer(const ScreenProfile& profile, Platform& platform,
@@ -112,8 +115,9 @@ class DeviceLayer {
     void idle();
 
     // --- Files of the current directory and the listing command --------------------------
-    bool runCommand(std::string_view commandLine); // false when its listing could not be made
-    bool openForReading(std::string_view name);    // false when the file cannot be opened
+    void allowListing(const NumberedListing& listing); // a command line runCommand carries out
+    bool runCommand(std::string_view commandLine);     // false when its listing could not be made
+    bool openForReading(std::string_view name);        // false when the file cannot be opened
     FileIdentity readIdentity() const; // of the file opened for reading last, read or not
     bool openForWriting(std::string_view name, WriteCondition condition = {});
     bool atEndOfFile();
@@ -134,6 +138,14 @@ class DeviceLayer {
     bool cursorPending() const;
 
   private:
+    struct State;
+    // The doors to the PC's parts. step() is the step boundary, then the parts; unguarded()
+    // is for the pieces of an operation already begun (a read's waits) and for the files,
+    // which are no boundary; view() only looks.
+    State& step();
+    State& unguarded();
+    const State& view() const;
+
     std::uint8_t waitForByte(); // the next key byte; waits without running hot-key actions
     std::string typeEntry();
     void refuseEntry();
@@ -143,8 +155,7 @@ class DeviceLayer {
     void waitWithoutActions(PitTime deadline);
     void forgetCoveredCells(Point corner1, Point corner2);
 
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> state_; // only the doors above reach it
 };
 
 } // namespace trainer

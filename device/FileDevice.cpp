@@ -19,8 +19,6 @@ namespace trainer {
 namespace {
 
 constexpr char EndOfText = 26; // Ctrl-Z: text files end there
-constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
-constexpr std::string_view MessagePrefix = "messaggi.";
 // New files are written under this prefix and a random suffix, then renamed to their name.
 constexpr std::string_view TemporaryPrefix = "messtemp.";
 constexpr int TemporaryNameAttempts = 100;
@@ -89,6 +87,10 @@ FileIdentity identityAt(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? identityFrom(status) : FileIdentity{};
 }
 
+std::string commandLineOf(const NumberedListing& listing) {
+    return "dir " + listing.namePrefix + "* > " + listing.listingFile;
+}
+
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -105,12 +107,14 @@ bool writeAll(int descriptor, std::string_view bytes) {
 
 } // namespace
 
-std::optional<unsigned long long> FileDevice::messageNumberOf(const std::string& name) {
+std::optional<unsigned long long> FileDevice::numberOf(const std::string& name,
+                                                       std::string_view prefix) {
     std::string lower = lowerCase(name);
-    if (lower.size() <= MessagePrefix.size() || !lower.starts_with(MessagePrefix)) {
+    const std::string lowerPrefix = lowerCase(prefix);
+    if (lower.size() <= lowerPrefix.size() || !lower.starts_with(lowerPrefix)) {
         return std::nullopt;
     }
-    std::string digits = lower.substr(MessagePrefix.size());
+    std::string digits = lower.substr(lowerPrefix.size());
     if (digits.size() > 18 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -119,15 +123,16 @@ std::optional<unsigned long long> FileDevice::messageNumberOf(const std::string&
 }
 
 std::map<unsigned long long, std::string>
-FileDevice::messageNames(const std::vector<std::string>& names) {
-    const auto rank = [](const std::string& name, unsigned long long number) {
-        const bool exact = name == std::string(MessagePrefix) + std::to_string(number);
-        return std::pair(exact ? 0 : name == lowerCase(name) ? 1 : 2, name);
+FileDevice::numberedNames(const std::vector<std::string>& names, std::string_view prefix) {
+    const auto rank = [&](const std::string& name, unsigned long long number) {
+        const bool exact = name == std::string(prefix) + std::to_string(number);
+        const int order = exact ? 0 : (name == lowerCase(name) ? 1 : 2);
+        return std::pair(order, name);
     };
     std::map<unsigned long long, std::string> chosen;
     for (const std::string& name : names) {
-        const auto number = messageNumberOf(name);
-        if (!number || *number == 0) { // the numbering starts at 1: no message is reached as 0
+        const auto number = numberOf(name, prefix);
+        if (!number || *number == 0) { // the numbering starts at 1: nothing is reached as 0
             continue;
         }
         auto [at, inserted] = chosen.try_emplace(*number, name);
@@ -418,10 +423,20 @@ std::optional<std::vector<std::string>> FileDevice::listNames() const {
     return found;
 }
 
+void FileDevice::allowListing(const NumberedListing& listing) {
+    if (std::find(allowedListings_.begin(), allowedListings_.end(), listing) ==
+        allowedListings_.end()) {
+        allowedListings_.push_back(listing);
+    }
+}
+
 bool FileDevice::runCommand(std::string_view commandLine) {
-    // No shell is ever started: the one command the program gives is carried out here.
-    if (normalisedCommand(commandLine) == normalisedCommand(ListingCommand)) {
-        return writeMessageListing("messdir");
+    // No shell is ever started: the listings the program has named are carried out here.
+    const std::string command = normalisedCommand(commandLine);
+    for (const NumberedListing& listing : allowedListings_) {
+        if (command == normalisedCommand(commandLineOf(listing))) {
+            return writeListing(listing);
+        }
     }
     return true;
 }
@@ -450,18 +465,19 @@ void FileDevice::removeDeadTemporaries(const std::vector<std::string>& names) co
     }
 }
 
-// One line per message number, the name read as it in capitals and its size, as a PC
-// listing shows them; no other line names the files, so every line holding the word is one
-// message. Whatever is under the name counts, a folder or a link too, so that the count
-// reaches every number in use. A directory that cannot be listed gives no listing at all.
-bool FileDevice::writeMessageListing(std::string_view listingName) {
+// One line per number in use, the name read as it in capitals and its size, as a PC listing
+// shows them; no other line names the files, so every line holding the prefix is one number.
+// Whatever is under the name counts, a folder or a link too, so that a count reaches every
+// number in use. A directory that cannot be listed gives no listing at all.
+bool FileDevice::writeListing(const NumberedListing& numbered) {
+    const std::string_view listingName = numbered.listingFile;
     const std::optional<std::vector<std::string>> all = listNames();
     if (!all) {
         return false;
     }
     removeDeadTemporaries(*all);
     std::string listing;
-    for (const auto& [number, name] : messageNames(*all)) {
+    for (const auto& [number, name] : numberedNames(*all, numbered.namePrefix)) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(directory_ / name, error);
         std::string line = upperCase(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/FileIdentity.h"
+#include "device/NumberedListing.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 namespace trainer {
 
-// The files of the current directory, one open at a time, and the one listing command the
+// The files of the current directory, one open at a time, and the listing commands the
 // program gives to the command shell. Names are plain file names: no path, no "..". A name
 // matches an existing file in any letter case, as on the PC. Errors never throw: they give
 // false or an empty result.
@@ -56,15 +57,21 @@ class FileDevice {
     std::optional<std::vector<std::string>> listNames() const; // none when it cannot be listed
     const std::filesystem::path& directory() const { return directory_; }
 
-    // The message number of a name "messaggi." + digits, in any letter case.
-    static std::optional<unsigned long long> messageNumberOf(const std::string& name);
-    // For each message number from 1, the one name that is read as it: "messaggi.<n>" itself where
-    // it is there, else the first of the names of that number, small letters first.
+    // The number of a name made of the prefix and digits, in any letter case.
+    static std::optional<unsigned long long> numberOf(const std::string& name,
+                                                      std::string_view prefix);
+    // For each number from 1, the one name of the prefix that is read as it: the prefix and
+    // the number itself where it is there, else the first of the names of that number, small
+    // letters first.
     static std::map<unsigned long long, std::string>
-    messageNames(const std::vector<std::string>& names);
+    numberedNames(const std::vector<std::string>& names, std::string_view prefix);
 
-    // False when the command was the listing and the directory could not be listed.
+    // The listing that the command line names is carried out when it has been allowed; no
+    // other command line does anything, and no shell is ever started. False when the command
+    // was a listing and the directory could not be listed.
+    void allowListing(const NumberedListing& listing);
     bool runCommand(std::string_view commandLine);
+    bool writeListing(const NumberedListing& listing);
 
   private:
     struct Listing {
@@ -82,7 +89,6 @@ class FileDevice {
 
     static bool acceptable(std::string_view name);
     std::filesystem::path pathOf(std::string_view name) const;
-    bool writeMessageListing(std::string_view listingName);
     void removeDeadTemporaries(const std::vector<std::string>& names) const;
     bool readWholeFile(const std::filesystem::path& path);
     std::optional<Writing> startReplacing(const std::filesystem::path& target);
@@ -99,6 +105,7 @@ class FileDevice {
     FileIdentity readIdentity_;
     std::optional<Writing> writing_;
     FileOutcome lastOutcome_ = FileOutcome::Done;
+    std::vector<NumberedListing> allowedListings_;
     std::optional<Listing>
         unwrittenListing_; // the last listing, when its file could not be written
 };

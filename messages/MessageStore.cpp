@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
 constexpr std::string_view ListingFile = "messdir";
+constexpr std::string_view FilePrefix = "messaggi.";
 constexpr std::string_view MessageWord = "MESSAGGI";
 
 constexpr int NewNameAttempts = 100;
@@ -30,8 +31,11 @@ bool MessageStore::listingLineCounts(std::string line, Edition edition) {
     return line.find(MessageWord) != std::string::npos;
 }
 
+// The listing command means the numbered message files to the device's shell.
 MessageStore::MessageStore(DeviceLayer& device, Edition edition)
-    : device_(device), edition_(edition) {}
+    : device_(device), edition_(edition) {
+    device_.allowListing({std::string(FilePrefix), std::string(ListingFile)});
+}
 
 std::optional<int> MessageStore::count() {
     if (!device_.runCommand(ListingCommand)) {
@@ -51,13 +55,13 @@ std::optional<int> MessageStore::count() {
 }
 
 std::string MessageStore::fileName(int number) {
-    return "messaggi." + std::to_string(number);
+    return std::string(FilePrefix) + std::to_string(number);
 }
 
 // A message copied from a disk of another system may carry its name in capitals, or a zero
 // before its number; it is the same message and keeps its own name when it is rewritten.
 std::string MessageStore::existingName(int number) const {
-    const auto names = FileDevice::messageNames(device_.directoryNames());
+    const auto names = FileDevice::numberedNames(device_.directoryNames(), FilePrefix);
     const auto found = names.find(static_cast<unsigned long long>(number));
     return found != names.end() ? found->second : fileName(number);
 }
@@ -154,7 +158,7 @@ std::optional<int> MessageStore::writeNewMessage(int preferred, const Message& m
 }
 
 int MessageStore::firstFreeNumber() const {
-    const auto taken = FileDevice::messageNames(device_.directoryNames());
+    const auto taken = FileDevice::numberedNames(device_.directoryNames(), FilePrefix);
     int number = 1;
     while (taken.contains(static_cast<unsigned long long>(number))) {
         ++number;
