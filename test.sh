@@ -55,7 +55,7 @@ stage_sanitizers() {
 }
 
 stage_fuzz() {
-    local fuzzers=(line_entry message_reader listing_count script_parser) f scratch failed=0
+    local fuzzers=(line_entry message_reader listing_count script_parser learner_record) f scratch failed=0
     cmake --preset fuzz >/dev/null &&
         cmake --build build-fuzz -j "$jobs" --target "${fuzzers[@]/#/fuzz_}" || return 1
     for f in "${fuzzers[@]}"; do
