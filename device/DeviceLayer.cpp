@@ -65,6 +65,8 @@ struct DeviceLayer::State {
     ToneLog tones;
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
+    KeyOffer flowOffer = KeyOffer::everyKey();
+    std::optional<KeyOffer> toldOffer;
     double lastClock = 0;
 };
 
@@ -369,6 +371,7 @@ std::uint8_t DeviceLayer::waitForByte() {
 // are ignored, and so are a line feed and Ctrl-Z: a typed line ends up as one line of a
 // message file, where either would split or end the file. Every other byte is part of it.
 std::string DeviceLayer::typeEntry() {
+    const OfferedKeys line(*this, KeyOffer::typedLine());
     std::string typed;
     for (;;) {
         std::uint8_t byte = waitForByte();
@@ -399,6 +402,30 @@ void DeviceLayer::refuseEntry() {
     }
     state_->text.print("Redo from start");
     state_->text.lineEnd();
+}
+
+// --- Keys on offer -------------------------------------------------------------------------
+
+KeyOffer DeviceLayer::offerKeys(KeyOffer offer) {
+    std::swap(state_->flowOffer, offer);
+    return offer;
+}
+
+KeyOffer DeviceLayer::keyOffer() const {
+    KeyOffer hotKeys;
+    for (std::uint8_t scanCode : state_->hotKeys.scanCodesOn()) {
+        hotKeys.add(scanCode);
+    }
+    return state_->flowOffer.with(hotKeys);
+}
+
+void DeviceLayer::tellKeyOffer() {
+    State& s = *state_;
+    KeyOffer offer = keyOffer();
+    if (s.toldOffer != offer) {
+        s.platform.offerKeys(offer);
+        s.toldOffer = std::move(offer);
+    }
 }
 
 // --- Hot keys ------------------------------------------------------------------------------
@@ -462,6 +489,7 @@ float DeviceLayer::randomUnit() {
 void DeviceLayer::idle() {
     const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
+    tellKeyOffer();
     state_->platform.sleepUntil(tickEnds);
     endIfQuitRequested();
 }
@@ -487,6 +515,7 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
+        tellKeyOffer();
         s.platform.sleepUntil(deadline);
         endIfQuitRequested();
     }

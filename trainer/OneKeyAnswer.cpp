@@ -17,10 +17,12 @@ char readOneKey(DeviceLayer& device) {
 } // namespace
 
 void waitForAnyKey(DeviceLayer& device) {
+    const OfferedKeys goOn(device, KeyOffer::of({"Space"}));
     readOneKey(device);
 }
 
 YesNo readYesNo(DeviceLayer& device) {
+    const OfferedKeys yesOrNo(device, KeyOffer::of({"s", "n"}));
     switch (readOneKey(device)) {
     case 's':
     case 'S':
@@ -49,6 +51,7 @@ bool askYesNo(DeviceLayer& device, const std::function<void()>& ask,
 }
 
 int readDigitKey(DeviceLayer& device) {
+    const OfferedKeys digits(device, KeyOffer::ofCharacters("1234567890"));
     const char key = readOneKey(device);
     return key >= '0' && key <= '9' ? key - '0' : 0;
 }
