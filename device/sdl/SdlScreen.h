@@ -3,6 +3,7 @@
 #include "device/Framebuffer.h"
 #include "device/ScreenProfile.h"
 #include "device/sdl/Letterbox.h"
+#include "device/sdl/SharpScale.h"
 
 #include <SDL.h>
 
@@ -13,7 +14,7 @@
 namespace trainer {
 
 // The window that shows the emulated screen: the picture stretched to the 4:3 shape of a PC
-// monitor, nearest pixel, letterboxed in whatever size the window has. It scales into the
+// monitor, sharply (SharpScale.h), letterboxed in whatever size the window has. It scales into the
 // window's own surface itself: a few table look-ups a pixel cost less than a GPU context,
 // and far less where the GPU is emulated in software.
 class SdlScreen {
@@ -34,6 +35,7 @@ class SdlScreen {
   private:
     void drawInto(SDL_Surface* surface); // a surface of 32-bit pixels
     void prepareScaling(int outputWidth, int outputHeight);
+    void blendRow(int sourceRow, std::vector<std::uint32_t>& line) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;
@@ -41,12 +43,15 @@ class SdlScreen {
     int height_;
     std::vector<std::uint8_t> attributes_;
     std::array<Rgb, 16> colours_{};
-    // Which screen column and row each window column and row of the 4:3 box shows.
+    // Which screen columns and rows each window column and row of the 4:3 box shows.
     ScreenRect box_{0, 0, 0, 0};
     int outputWidth_ = 0;
     int outputHeight_ = 0;
-    std::vector<int> sourceColumn_;
-    std::vector<int> sourceRow_;
+    std::vector<SharpTap> columnTaps_;
+    std::vector<SharpTap> rowTaps_;
+    std::array<std::uint32_t, 16> rgb_{}; // the colours as 0xRRGGBB
+    std::vector<std::uint32_t> firstLine_;
+    std::vector<std::uint32_t> secondLine_;
 };
 
 } // namespace trainer
