@@ -1,8 +1,8 @@
 #include "device/KeyOffer.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/ScanCodes.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "support/FlowSession.h"
 #include "support/MessageFiles.h"
 
