@@ -1,9 +1,9 @@
 #pragma once
 
 #include "backends/sdl/Letterbox.h"
+#include "backends/sdl/SharpScale.h"
 #include "device/Framebuffer.h"
 #include "device/ScreenProfile.h"
-#include "backends/sdl/SharpScale.h"
 
 #include <SDL.h>
 

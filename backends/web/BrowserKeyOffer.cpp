@@ -1,7 +1,7 @@
 #include "backends/web/BrowserKeyOffer.h"
 
-#include "device/ScanCodes.h"
 #include "backends/web/DomScanCodes.h"
+#include "device/ScanCodes.h"
 
 #include <string_view>
 

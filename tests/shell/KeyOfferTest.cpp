@@ -1,6 +1,6 @@
 #include "device/KeyOffer.h"
-#include "device/DeviceLayer.h"
 #include "backends/headless/HeadlessPlatform.h"
+#include "device/DeviceLayer.h"
 #include "device/ScanCodes.h"
 #include "device/ScreenProfiles.h"
 #include "support/FlowSession.h"

@@ -1,7 +1,7 @@
 #include "backends/web/BrowserKeyOffer.h"
+#include "backends/web/BrowserKeyboard.h"
 #include "device/KeyOffer.h"
 #include "device/ScanCodes.h"
-#include "backends/web/BrowserKeyboard.h"
 
 #include <gtest/gtest.h>
 
