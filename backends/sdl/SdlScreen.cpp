@@ -145,12 +145,34 @@ void SdlScreen::drawInto(SDL_Surface* surface) {
 }
 
 bool SdlScreen::fullScreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-           SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return windowed_.has_value();
 }
 
+// Full screen is a window without borders over the whole display, not SDL's full-screen
+// state: that asks a window manager for the change and takes the display's size as done,
+// so that where none runs (a kiosk) the window keeps its size and shows a magnified corner
+// of a picture drawn for the display, and keeps it after going back. A borderless window
+// that covers the display is full screen to the window managers as well.
 void SdlScreen::toggleFullScreen() {
-    SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowed_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        windowed_.reset();
+        return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+        return;
+    }
+    SDL_Rect windowed;
+    SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+    windowed_ = windowed;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
 }
 
 int SdlScreen::refreshRate() const {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace trainer {
@@ -52,6 +53,7 @@ class SdlScreen {
     std::array<std::uint32_t, 16> rgb_{}; // the colours as 0xRRGGBB
     std::vector<std::uint32_t> firstLine_;
     std::vector<std::uint32_t> secondLine_;
+    std::optional<SDL_Rect> windowed_; // where the window was before full screen
 };
 
 } // namespace trainer

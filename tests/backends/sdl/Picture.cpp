@@ -3,6 +3,7 @@
 #include "backends/sdl/Letterbox.h"
 #include "backends/sdl/SharpScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -89,6 +90,11 @@ Scaled scaledAt(const Picture& screen, const std::vector<bool>& ignore, const Sh
     return {blendRgb(along(row.first), along(row.second), row.weight), ignored};
 }
 
+SharpTap shifted(const SharpTap& tap, int by, int pixels) {
+    auto move = [&](int at) { return std::clamp(at + by, 0, pixels - 1); };
+    return {move(tap.first), move(tap.second), tap.weight};
+}
+
 } // namespace
 
 ScaledMatch matchScaled(const Picture& window, const Picture& screen,
@@ -114,6 +120,8 @@ ScaledMatch matchScaled(const Picture& window, const Picture& screen,
                 ++match.exact;
                 continue;
             }
+            // What the scale puts one window pixel away, or one screen pixel away (a screen
+            // that moved on by a pixel).
             bool near = false;
             for (int dy = -1; dy <= 1 && !near; ++dy) {
                 for (int dx = -1; dx <= 1 && !near; ++dx) {
@@ -121,6 +129,10 @@ ScaledMatch matchScaled(const Picture& window, const Picture& screen,
                     int ny = by + dy;
                     near = nx >= 0 && ny >= 0 && nx < box.w && ny < box.h &&
                            shown == scaledAt(screen, {}, columns[nx], rows[ny]).colour;
+                    near = near ||
+                           shown == scaledAt(screen, {}, shifted(columns[bx], dx, screen.width),
+                                             shifted(rows[by], dy, screen.height))
+                                        .colour;
                 }
             }
             ++(near ? match.neighbour : match.wrong);

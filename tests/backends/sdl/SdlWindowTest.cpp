@@ -137,6 +137,28 @@ TEST_F(SdlWindowTest, EveryStrokeIsEquallyWideAtALaptopsAndAProjectorsScale) {
     EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
 }
 
+// This X server has no window manager, as a kiosk: Alt+Enter must still cover the whole
+// screen with the picture, and a second Alt+Enter give the window back as it was.
+TEST_F(SdlWindowTest, FullScreenCoversTheScreenWithoutAWindowManagerAndComesBack) {
+    auto probe = startProbe();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    expectShows(id, "the window before full screen");
+    for (int round = 0; round < 2; ++round) {
+        const std::string what = "round " + std::to_string(round + 1);
+        keys("alt+Return");
+        expectShows("root", what + ": full screen, the whole 1600 x 1200 screen");
+        keys("alt+Return");
+        auto shot = steadyScreenshot(id, 100ms);
+        ASSERT_TRUE(shot) << what;
+        EXPECT_EQ(shot->width, 1280) << what;
+        EXPECT_EQ(shot->height, 960) << what;
+        expectShows(id, what + ": the window again");
+    }
+    keys("Escape");
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+}
+
 TEST_F(SdlWindowTest, KeysArriveAsPcKeyPressesWithinAFrameOfTheScreen) {
     auto probe = startProbe();
     std::string id = window("SIGNALHI");
