@@ -93,9 +93,11 @@
     press({ code: 'Enter', key: 'Enter' });
   });
 
+  // Full screen takes the keys along, or a phone would have none.
   function useTouch() {
     document.documentElement.classList.add('touch');
     panel.hidden = false;
+    Module.fullScreenElement = document.querySelector('main');
   }
 
   if (window.matchMedia('(any-pointer: coarse)').matches) {

@@ -15,7 +15,7 @@ const Tablet = {
 // Sound only after a touch, as on a phone.
 const TouchOnlySound = ['--autoplay-policy=document-user-activation-required'];
 
-const files = { 'messaggi.1': 'e\r\n' };
+const files = { 'messaggi.1': 'a\r\n' };
 
 // Where each shown thing lies on the page, in CSS pixels.
 const boxOf = (page, selector) => page.locator(selector).boundingBox();
@@ -74,7 +74,8 @@ function steps(edition) {
       script: 'key Space\nuntil Ancora\nkey n\nuntil Termine trasmissioni\n',
       taps: ['Space', 'KeyN'], pause: 400, shot: 'among-you-left',
     },
-    // Me to you: message 1 chosen by number in the text field, sent, and answered with ".".
+    // Me to you: message 1 ("a") chosen by number in the text field, sent, and answered with
+    // ".-".
     {
       script: 'key 1\nuntil Vuoi scegliere\nkey s\nuntil Quale vuoi\n', taps: ['Digit1', 'KeyS'],
       pause: 400,
@@ -82,8 +83,8 @@ function steps(edition) {
     { script: 'type 1\nkey Return\nuntil Pronto a trasmettere\n', text: '1', shot: 'ready' },
     { script: 'key Space\nuntil rispondere\n', taps: ['Space'], shot: 'sent', within: 30000 },
     {
-      script: 'key Space . Return\nuntil Vuoi sapere\nkey s\nuntil continuare\n',
-      taps: ['Space', 'Period', 'Enter', 'KeyS'], pause: 400, shot: 'answered',
+      script: 'key Space . - Return\nuntil Vuoi sapere\nkey s\nuntil continuare\n',
+      taps: ['Space', 'Period', 'Minus', 'Enter', 'KeyS'], pause: 400, shot: 'answered',
     },
     {
       script: 'key Space\nuntil Fine trasmissione\nkey Space\nuntil Termine trasmissioni\n',
@@ -142,6 +143,20 @@ test('a phone on its side shows the screen the full height, the keys beside it',
     assert.ok(Math.abs(view.height - 390) < 1, `the screen is the full height: ${view.height}`);
     assert.ok(keys.x >= view.x + view.width - 1 && keys.x + keys.width <= 844 + 1,
       `the keys lie beside the screen: ${JSON.stringify({ view, keys })}`);
+    // Full screen takes the keys along.
+    await page.locator('#fullscreen').tap();
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const inFullScreen = await page.evaluate(() => {
+      const keys = document.getElementById('touch').getBoundingClientRect();
+      const view = document.getElementById('view').getBoundingClientRect();
+      return { holdsKeys: document.fullscreenElement.contains(document.getElementById('touch')),
+        keysShown: keys.width > 0 && keys.right <= innerWidth + 1 && keys.bottom <= innerHeight + 1,
+        viewHeight: view.height, height: innerHeight };
+    });
+    assert.deepEqual(inFullScreen, { holdsKeys: true, keysShown: true, viewHeight: inFullScreen.height,
+      height: inFullScreen.height });
+    await tapKey(page, 'Digit3');
+    await page.locator('#touch-keys [data-code="Digit0"]').waitFor({ state: 'visible' });
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {
     await browser.close();
