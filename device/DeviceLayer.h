@@ -4,6 +4,7 @@
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
 #include "device/KeyOffer.h"
+#include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
@@ -25,8 +26,10 @@ namespace trainer {
 
 // The emulated PC: screen with its text grid, graphics, speaker, keyboard with hot-key
 // trapping, clock, and the files of the current directory. Texts are code page 437 bytes.
-// Rows and columns count from 1. Every operation except the file operations is a step
-// boundary: it first lets due hot-key actions run (pollHotKeys).
+// Rows and columns count from 1. Every operation that changes the PC, except the file
+// operations, is a step boundary: it first lets due hot-key actions run (pollHotKeys). The
+// parts are reached only through step(), which takes the boundary, so an operation cannot
+// leave it out by a forgotten line; what must not be a boundary says so by its door.
 class DeviceLayer {
   public:
     DeviceLayer(const ScreenProfile& profile, Platform& platform,
@@ -98,7 +101,8 @@ class DeviceLayer {
 
     // --- Keys on offer ---------------------------------------------------------------------
     // What the waits from now on take (the hot keys that are on come with it); the offer
-    // before is returned. The platform is told at the next sleep. See OfferedKeys.
+    // before is returned. The platform is told at the next sleep. No step boundary: see
+    // OfferedKeys.
     KeyOffer offerKeys(KeyOffer offer);
     KeyOffer keyOffer() const; // the offer of the moment, hot keys included
 
@@ -118,6 +122,7 @@ class DeviceLayer {
     void idle();
 
     // --- Files of the current directory and the listing command --------------------------
+    void allowListing(const NumberedListing& listing); // a command line runCommand carries out
     void runCommand(std::string_view commandLine);
     bool openForReading(std::string_view name); // false when the file cannot be opened
     bool openForWriting(std::string_view name);
@@ -137,6 +142,14 @@ class DeviceLayer {
     bool cursorPending() const;
 
   private:
+    struct State;
+    // The doors to the PC's parts. step() is the step boundary, then the parts; unguarded()
+    // is for the pieces of an operation already begun (a read's waits) and for the files,
+    // which are no boundary; view() only looks.
+    State& step();
+    State& unguarded();
+    const State& view() const;
+
     std::uint8_t waitForByte(); // the next key byte; waits without running hot-key actions
     std::string typeEntry();
     void refuseEntry();
@@ -147,8 +160,7 @@ class DeviceLayer {
     void waitWithoutActions(PitTime deadline);
     void forgetCoveredCells(Point corner1, Point corner2);
 
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> state_; // only the doors above reach it
 };
 
 // Offers keys for as long as it lives, then offers again what was offered before: a wait

@@ -17,8 +17,6 @@ namespace trainer {
 namespace {
 
 constexpr char EndOfText = 26; // Ctrl-Z: text files end there
-constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
-constexpr std::string_view MessagePrefix = "messaggi.";
 // New files are written under this prefix and a random suffix, then renamed to their name.
 constexpr std::string_view TemporaryPrefix = "messtemp.";
 constexpr int TemporaryNameAttempts = 100;
@@ -63,13 +61,18 @@ std::string normalisedCommand(std::string_view line) {
     return out;
 }
 
-// The message number of a name "messaggi." + digits, in any letter case.
-std::optional<unsigned long long> messageNumberOf(const std::string& name) {
+std::string commandLineOf(const NumberedListing& listing) {
+    return "dir " + listing.namePrefix + "* > " + listing.listingFile;
+}
+
+// The number of a name made of the prefix and digits, in any letter case.
+std::optional<unsigned long long> numberOf(const std::string& name, std::string_view prefix) {
     std::string lower = lowerCase(name);
-    if (lower.size() <= MessagePrefix.size() || !lower.starts_with(MessagePrefix)) {
+    const std::string lowerPrefix = lowerCase(prefix);
+    if (lower.size() <= lowerPrefix.size() || !lower.starts_with(lowerPrefix)) {
         return std::nullopt;
     }
-    std::string digits = lower.substr(MessagePrefix.size());
+    std::string digits = lower.substr(lowerPrefix.size());
     if (digits.size() > 18 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -312,17 +315,29 @@ std::vector<std::string> FileDevice::names() const {
     return found;
 }
 
-void FileDevice::runCommand(std::string_view commandLine) {
-    // No shell is ever started: the one command the program gives is carried out here.
-    if (normalisedCommand(commandLine) == normalisedCommand(ListingCommand)) {
-        writeMessageListing("messdir");
+void FileDevice::allowListing(const NumberedListing& listing) {
+    if (std::find(allowedListings_.begin(), allowedListings_.end(), listing) ==
+        allowedListings_.end()) {
+        allowedListings_.push_back(listing);
     }
 }
 
-// One line per message file, its name in capitals and its size, as a PC listing shows them;
-// no other line names the files, so every line holding the word is one message. Names that
-// differ only in letter case are one message, the one read under the lower-case name.
-void FileDevice::writeMessageListing(std::string_view listingName) {
+void FileDevice::runCommand(std::string_view commandLine) {
+    // No shell is ever started: the listings the program has named are carried out here.
+    const std::string command = normalisedCommand(commandLine);
+    for (const NumberedListing& listing : allowedListings_) {
+        if (command == normalisedCommand(commandLineOf(listing))) {
+            writeListing(listing);
+            return;
+        }
+    }
+}
+
+// One line per numbered file, its name in capitals and its size, as a PC listing shows them;
+// no other line names the files, so every line holding the prefix is one file. Names that
+// differ only in letter case are one file, the one read under the lower-case name.
+void FileDevice::writeListing(const NumberedListing& numbered) {
+    const std::string_view listingName = numbered.listingFile;
     struct Entry {
         unsigned long long number;
         std::string name;
@@ -331,7 +346,7 @@ void FileDevice::writeMessageListing(std::string_view listingName) {
     std::map<std::string, Entry> entries; // by the name in lower case
     std::error_code error;
     for (const std::string& name : names()) {
-        auto number = messageNumberOf(name);
+        auto number = numberOf(name, numbered.namePrefix);
         std::filesystem::path path = directory_ / name;
         if (!number || !std::filesystem::is_regular_file(path, error)) {
             continue;

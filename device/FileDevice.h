@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/NumberedListing.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -10,7 +12,7 @@
 
 namespace trainer {
 
-// The files of the current directory, one open at a time, and the one listing command the
+// The files of the current directory, one open at a time, and the listing commands the
 // program gives to the command shell. Names are plain file names: no path, no "..". A name
 // matches an existing file in any letter case, as on the PC. Errors never throw: they give
 // false or an empty result.
@@ -40,7 +42,11 @@ class FileDevice {
     std::vector<std::string> names() const;
     const std::filesystem::path& directory() const { return directory_; }
 
+    // The listing that the command line names is carried out when it has been allowed; no
+    // other command line does anything, and no shell is ever started.
+    void allowListing(const NumberedListing& listing);
     void runCommand(std::string_view commandLine);
+    void writeListing(const NumberedListing& listing);
 
   private:
     struct Listing {
@@ -56,7 +62,6 @@ class FileDevice {
 
     static bool acceptable(std::string_view name);
     std::filesystem::path pathOf(std::string_view name) const;
-    void writeMessageListing(std::string_view listingName);
     bool readWholeFile(const std::filesystem::path& path);
     std::optional<Writing> startReplacing(const std::filesystem::path& target);
     bool finishReplacing(Writing& writing);
@@ -69,6 +74,7 @@ class FileDevice {
     std::size_t readPosition_ = 0;
     bool reading_ = false;
     std::optional<Writing> writing_;
+    std::vector<NumberedListing> allowedListings_;
     std::optional<Listing>
         unwrittenListing_; // the last listing, when its file could not be written
 };

@@ -10,8 +10,9 @@
 
 namespace trainer {
 
-// What the emulated PC needs from the machine it runs on. A backend (headless, scripted, SDL)
-// implements these few calls and nothing else; the device layer never sees how.
+// What the emulated PC needs from the machine it runs on. Each backend under backends/ (the
+// headless one on a virtual clock, the SDL window, the browser page) implements these few
+// calls and nothing else; the device layer never sees how.
 class Platform {
   public:
     virtual ~Platform() = default;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
 constexpr std::string_view ListingFile = "messdir";
+constexpr std::string_view FilePrefix = "messaggi.";
 constexpr std::string_view MessageWord = "MESSAGGI";
 
 char upperAsciiLetter(char c) {
@@ -39,8 +40,11 @@ bool MessageStore::listingLineCounts(std::string line, Edition edition) {
     return line.find(MessageWord) != std::string::npos;
 }
 
+// The listing command means the numbered message files to the device's shell.
 MessageStore::MessageStore(DeviceLayer& device, Edition edition)
-    : device_(device), edition_(edition) {}
+    : device_(device), edition_(edition) {
+    device_.allowListing({std::string(FilePrefix), std::string(ListingFile)});
+}
 
 int MessageStore::count() {
     device_.runCommand(ListingCommand);
@@ -58,7 +62,7 @@ int MessageStore::count() {
 }
 
 std::string MessageStore::fileName(int number) {
-    return "messaggi." + std::to_string(number);
+    return std::string(FilePrefix) + std::to_string(number);
 }
 
 // A message copied from a disk of another system may carry its name in capitals; it is the

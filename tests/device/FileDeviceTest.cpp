@@ -13,6 +13,9 @@
 namespace trainer::testing {
 namespace {
 
+// The listing the message store asks for.
+const NumberedListing MessageListing{"messaggi.", "messdir"};
+
 std::vector<std::string> readAllLines(DeviceLayer& device, std::string_view name) {
     std::vector<std::string> lines;
     EXPECT_TRUE(device.openForReading(name));
@@ -192,6 +195,7 @@ TEST(FileDeviceTest, ListingReplacesALinkOrAFifoUnderItsName) {
         TestMachine m;
         writeFile(m.directory.path() / "messaggi.1", "");
         make(m.directory.path() / "messdir", outside);
+        m.device.allowListing(MessageListing);
         m.device.runCommand("dir messaggi.* > messdir");
         EXPECT_EQ(readFile(outside), "fuori\r\n");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m.directory.path() / "messdir")));
@@ -281,6 +285,7 @@ TEST(FileDeviceTest, ListingCommandWritesOneCapitalLinePerMessageFile) {
         writeFile(dir / name, "x\r\n");
     }
     std::filesystem::create_directory(dir / "messaggi.5");
+    m.device.allowListing(MessageListing);
     m.device.runCommand("dir messaggi.* > messdir");
     Lines lines = readAllLines(m.device, "messdir");
     const Lines names{"MESSAGGI.1", "MESSAGGI.2", "MESSAGGI.3", "MESSAGGI.10", "MESSAGGI.11"};
@@ -306,6 +311,7 @@ TEST(FileDeviceTest, ListingCommandAcceptsCaseAndBlanksButNothingElse) {
     for (const auto& [command, lists] : cases) {
         TestMachine m;
         writeFile(m.directory.path() / "messaggi.1", "");
+        m.device.allowListing(MessageListing);
         m.device.runCommand(command);
         EXPECT_EQ(std::filesystem::exists(m.directory.path() / "messdir"), lists) << command;
         EXPECT_EQ(m.device.directoryNames().size(), lists ? 2u : 1u) << command;
@@ -318,6 +324,7 @@ TEST(FileDeviceTest, ListingInAFolderNamedLikeTheFilesAndAnUnwritableListing) {
     std::filesystem::create_directory(folder);
     HeadlessPlatform platform;
     DeviceLayer device(egaProfile, platform, folder);
+    device.allowListing(MessageListing);
     device.runCommand("dir messaggi.* > messdir");
     EXPECT_EQ(readAllLines(device, "messdir"), Lines{}); // no heading line names the folder
 
@@ -326,6 +333,30 @@ TEST(FileDeviceTest, ListingInAFolderNamedLikeTheFilesAndAnUnwritableListing) {
     writeFile(folder / "messaggi.1", "");
     device.runCommand("dir messaggi.* > messdir"); // cannot be written: nothing happens
     EXPECT_TRUE(std::filesystem::is_directory(folder / "messdir"));
+}
+
+// The shell carries out only the listings it has been given, each with its own names; one
+// given twice still lists once.
+TEST(FileDeviceTest, AListingIsCarriedOutOnlyOnceGivenAndListsItsOwnNames) {
+    TestMachine m;
+    const auto& dir = m.directory.path();
+    for (const char* name : {"messaggi.1", "note.2", "NOTE.10", "note.x"}) {
+        writeFile(dir / name, "ab\r\n");
+    }
+    m.device.runCommand("dir note.* > elenco");
+    EXPECT_FALSE(fs::exists(dir / "elenco")) << "a listing nobody gave";
+
+    const NumberedListing notes{"note.", "elenco"};
+    m.device.allowListing(notes);
+    m.device.allowListing(notes);
+    m.device.runCommand("dir messaggi.* > messdir");
+    EXPECT_FALSE(fs::exists(dir / "messdir")) << "the message listing was not given here";
+    m.device.runCommand("DIR NOTE.*>ELENCO");
+    const Lines lines = readAllLines(m.device, "elenco");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("NOTE.2 ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("NOTE.10 ")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(" 4")) << lines[1];
 }
 
 } // namespace
