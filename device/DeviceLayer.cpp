@@ -65,6 +65,8 @@ struct DeviceLayer::State {
     ToneLog tones;
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
+    KeyOffer flowOffer = KeyOffer::everyKey();
+    std::optional<KeyOffer> toldOffer;
     double lastClock = 0;
 };
 
@@ -367,6 +369,7 @@ std::uint8_t DeviceLayer::waitForByte() {
 // are ignored, and so are a line feed and Ctrl-Z: a typed line ends up as one line of a
 // message file, where either would split or end the file. Every other byte is part of it.
 std::string DeviceLayer::typeEntry() {
+    const OfferedKeys line(*this, KeyOffer::typedLine());
     State& s = unguarded();
     std::string typed;
     for (;;) {
@@ -399,6 +402,32 @@ void DeviceLayer::refuseEntry() {
     }
     s.text.print("Redo from start");
     s.text.lineEnd();
+}
+
+// --- Keys on offer -------------------------------------------------------------------------
+
+// No step boundary: an offer ends as its wait is left, also by a jump, and no action may run
+// then.
+KeyOffer DeviceLayer::offerKeys(KeyOffer offer) {
+    std::swap(unguarded().flowOffer, offer);
+    return offer;
+}
+
+KeyOffer DeviceLayer::keyOffer() const {
+    KeyOffer hotKeys;
+    for (std::uint8_t scanCode : view().hotKeys.scanCodesOn()) {
+        hotKeys.add(scanCode);
+    }
+    return view().flowOffer.with(hotKeys);
+}
+
+void DeviceLayer::tellKeyOffer() {
+    State& s = unguarded();
+    KeyOffer offer = keyOffer();
+    if (s.toldOffer != offer) {
+        s.platform.offerKeys(offer);
+        s.toldOffer = std::move(offer);
+    }
 }
 
 // --- Hot keys ------------------------------------------------------------------------------
@@ -459,6 +488,7 @@ void DeviceLayer::idle() {
     State& s = unguarded();
     const PitTime tickEnds = (s.platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
+    tellKeyOffer();
     s.platform.sleepUntil(tickEnds);
     endIfQuitRequested();
 }
@@ -484,6 +514,7 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
+        tellKeyOffer();
         s.platform.sleepUntil(deadline);
         endIfQuitRequested();
     }

@@ -4,6 +4,7 @@
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
+#include "device/KeyOffer.h"
 #include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
@@ -99,6 +100,13 @@ class DeviceLayer {
     std::string readLine(std::string_view prompt, bool questionMark);
     float readNumber(std::string_view prompt);
 
+    // --- Keys on offer ---------------------------------------------------------------------
+    // What the waits from now on take (the hot keys that are on come with it); the offer
+    // before is returned. The platform is told at the next sleep. No step boundary: see
+    // OfferedKeys.
+    KeyOffer offerKeys(KeyOffer offer);
+    KeyOffer keyOffer() const; // the offer of the moment, hot keys included
+
     // --- Hot keys ------------------------------------------------------------------------
     void defineHotKey(int number, std::uint8_t scanCode, HotKeyStates counts);
     void setHotKeyAction(int number, std::function<void()> action);
@@ -150,12 +158,28 @@ class DeviceLayer {
     std::string typeEntry();
     void refuseEntry();
     void presentIfChanged();
+    void tellKeyOffer();
     void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
     void forgetCoveredCells(Point corner1, Point corner2);
 
     std::unique_ptr<State> state_; // only the doors above reach it
+};
+
+// Offers keys for as long as it lives, then offers again what was offered before: a wait
+// that a flow leaves by a jump gives back its keys all the same.
+class OfferedKeys {
+  public:
+    OfferedKeys(DeviceLayer& device, KeyOffer offer)
+        : device_(device), previous_(device.offerKeys(std::move(offer))) {}
+    ~OfferedKeys() { device_.offerKeys(std::move(previous_)); }
+    OfferedKeys(const OfferedKeys&) = delete;
+    OfferedKeys& operator=(const OfferedKeys&) = delete;
+
+  private:
+    DeviceLayer& device_;
+    KeyOffer previous_;
 };
 
 } // namespace trainer

@@ -1,5 +1,6 @@
 #include "messages/MessageEditor.h"
 
+#include "device/DeviceLayer.h"
 #include "messages/EditorLayout.h"
 #include "messages/MessageStore.h"
 #include "trainer/FlowJump.h"
@@ -37,6 +38,7 @@ void printMenu(Session& s) {
 }
 
 char waitForMenuChoice(DeviceLayer& device) {
+    const OfferedKeys choices(device, KeyOffer::ofCharacters("12345"));
     for (;;) {
         const std::string key = device.pollKey();
         if (key.size() == 1 && key[0] >= '1' && key[0] <= '5') {

@@ -17,11 +17,13 @@ char readOneKey(DeviceLayer& device) {
 } // namespace
 
 void waitForAnyKey(DeviceLayer& device) {
+    const OfferedKeys goOn(device, KeyOffer::of({"Space"}));
     readOneKey(device);
 }
 
 bool askYesNo(DeviceLayer& device, const std::function<void()>& ask,
               const std::function<void()>& askAgain, ExtendedKeyAnswers extended) {
+    const OfferedKeys yesOrNo(device, KeyOffer::of({"s", "n"}));
     const std::function<void()>& again = askAgain ? askAgain : ask;
     ask();
     for (;;) {
@@ -45,6 +47,7 @@ bool askYesNo(DeviceLayer& device, const std::function<void()>& ask,
 }
 
 int readDigitKey(DeviceLayer& device) {
+    const OfferedKeys digits(device, KeyOffer::ofCharacters("1234567890"));
     const char key = readOneKey(device);
     return key >= '0' && key <= '9' ? key - '0' : 0;
 }
