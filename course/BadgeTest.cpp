@@ -7,7 +7,6 @@
 #include "course/DrillSession.h"
 #include "course/LearningOrder.h"
 #include "course/ResultScreen.h"
-#include "messages/MessageStore.h"
 #include "trainer/Trainer.h"
 
 #include <array>
@@ -22,13 +21,8 @@ constexpr auto TestChannels =
 
 // A stored message drawn at random; without one, words of every character of the course.
 std::string testText(Course& course) {
-    MessageStore store(course.device, course.trainer.profile.edition);
-    if (const int count = store.count(); count > 0) {
-        const int number =
-            std::min(count, 1 + static_cast<int>(course.random.unit() * static_cast<float>(count)));
-        if (std::string text = DrillContent::message(store.readMessage(number)); !text.empty()) {
-            return text;
-        }
+    if (std::string text = DrillSession::storedMessage(course); !text.empty()) {
+        return text;
     }
     const std::string_view all = LearningOrder::characters(course.settings().order);
     const DrillWeights weights = DrillWeights::of(all, all.back(), {}, {});

@@ -21,16 +21,6 @@ DrillWeights weightsOf(Course& course) {
                             record.characterTotals(), record.confusionTotals());
 }
 
-std::string storedMessageText(Course& course) {
-    MessageStore store(course.device, course.trainer.profile.edition);
-    const int count = store.count();
-    if (count == 0) {
-        return {};
-    }
-    const int number = 1 + static_cast<int>(course.random.unit() * static_cast<float>(count));
-    return DrillContent::message(store.readMessage(std::min(number, count)));
-}
-
 std::string contentOf(Course& course, DrillKind kind) {
     const DrillWeights weights = weightsOf(course);
     switch (kind) {
@@ -39,7 +29,7 @@ std::string contentOf(Course& course, DrillKind kind) {
     case DrillKind::Words:
         return DrillContent::words(weights, course::WordsPerSession, course.random);
     case DrillKind::Message:
-        return storedMessageText(course);
+        return DrillSession::storedMessage(course);
     case DrillKind::SingleCharacters:
         break;
     }
@@ -126,6 +116,16 @@ std::optional<DrillSession::Outcome> singleCharacters(Course& course) {
 }
 
 } // namespace
+
+std::string DrillSession::storedMessage(Course& course) {
+    MessageStore store(course.device, course.trainer.profile.edition);
+    const int count = store.count().value_or(0);
+    if (count == 0) {
+        return {};
+    }
+    const int number = 1 + static_cast<int>(course.random.unit() * static_cast<float>(count));
+    return DrillContent::message(store.readMessage(std::min(number, count)));
+}
 
 SessionRecord DrillSession::sessionOf(Course& course, std::string_view mode,
                                       const AnswerAlignment& alignment, const CourseTiming& timing,

@@ -35,6 +35,8 @@ std::optional<Outcome> run(Course& course, DrillKind kind);
 std::optional<Outcome> sendAndAnswer(Course& course, const std::string& text,
                                      std::string_view heading, const CourseTiming& timing,
                                      CourseChannel channel);
+// A stored message drawn at random, as one text; empty when there is none.
+std::string storedMessage(Course& course);
 // The session as the learner's record keeps it.
 SessionRecord sessionOf(Course& course, std::string_view mode, const AnswerAlignment& alignment,
                         const CourseTiming& timing, CourseChannel channel, int visualRate);

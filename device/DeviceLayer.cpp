@@ -66,6 +66,8 @@ struct DeviceLayer::State {
     ToneLog tones;
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
+    KeyOffer flowOffer = KeyOffer::everyKey();
+    std::optional<KeyOffer> toldOffer;
     double lastClock = 0;
 };
 
@@ -384,6 +386,7 @@ std::uint8_t DeviceLayer::waitForByte() {
 // are ignored, and so are a line feed and Ctrl-Z: a typed line ends up as one line of a
 // message file, where either would split or end the file. Every other byte is part of it.
 std::string DeviceLayer::typeEntry() {
+    const OfferedKeys line(*this, KeyOffer::typedLine());
     State& s = unguarded();
     std::string typed;
     for (;;) {
@@ -416,6 +419,32 @@ void DeviceLayer::refuseEntry() {
     }
     s.text.print("Redo from start");
     s.text.lineEnd();
+}
+
+// --- Keys on offer -------------------------------------------------------------------------
+
+// No step boundary: an offer ends as its wait is left, also by a jump, and no action may run
+// then.
+KeyOffer DeviceLayer::offerKeys(KeyOffer offer) {
+    std::swap(unguarded().flowOffer, offer);
+    return offer;
+}
+
+KeyOffer DeviceLayer::keyOffer() const {
+    KeyOffer hotKeys;
+    for (std::uint8_t scanCode : view().hotKeys.scanCodesOn()) {
+        hotKeys.add(scanCode);
+    }
+    return view().flowOffer.with(hotKeys);
+}
+
+void DeviceLayer::tellKeyOffer() {
+    State& s = unguarded();
+    KeyOffer offer = keyOffer();
+    if (s.toldOffer != offer) {
+        s.platform.offerKeys(offer);
+        s.toldOffer = std::move(offer);
+    }
 }
 
 // --- Hot keys ------------------------------------------------------------------------------
@@ -498,6 +527,7 @@ void DeviceLayer::idle() {
     State& s = unguarded();
     const PitTime tickEnds = (s.platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
+    tellKeyOffer();
     s.platform.sleepUntil(tickEnds);
     endIfQuitRequested();
 }
@@ -530,6 +560,7 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
+        tellKeyOffer();
         s.platform.sleepUntil(deadline);
         endIfQuitRequested();
     }
@@ -541,16 +572,20 @@ void DeviceLayer::allowListing(const NumberedListing& listing) {
     unguarded().files.allowListing(listing);
 }
 
-void DeviceLayer::runCommand(std::string_view commandLine) {
-    unguarded().files.runCommand(commandLine);
+bool DeviceLayer::runCommand(std::string_view commandLine) {
+    return unguarded().files.runCommand(commandLine);
 }
 
 bool DeviceLayer::openForReading(std::string_view name) {
     return unguarded().files.openForReading(name);
 }
 
-bool DeviceLayer::openForWriting(std::string_view name) {
-    return unguarded().files.openForWriting(name);
+FileIdentity DeviceLayer::readIdentity() const {
+    return view().files.readIdentity();
+}
+
+bool DeviceLayer::openForWriting(std::string_view name, WriteCondition condition) {
+    return unguarded().files.openForWriting(name, condition);
 }
 
 bool DeviceLayer::atEndOfFile() {
@@ -568,11 +603,17 @@ bool DeviceLayer::closeFile() {
 void DeviceLayer::closeAllFiles() {
     unguarded().files.closeFile();
 }
-bool DeviceLayer::deleteFile(std::string_view name) {
-    return unguarded().files.deleteFile(name);
+bool DeviceLayer::deleteFile(std::string_view name, const FileIdentity* unchangedFrom) {
+    return unguarded().files.deleteFile(name, unchangedFrom);
+}
+FileOutcome DeviceLayer::lastFileOutcome() const {
+    return view().files.lastOutcome();
 }
 bool DeviceLayer::fileExists(std::string_view name) const {
     return view().files.exists(name);
+}
+FileIdentity DeviceLayer::fileIdentity(std::string_view name) const {
+    return view().files.identityOf(name);
 }
 std::vector<std::string> DeviceLayer::directoryNames() const {
     return view().files.names();
