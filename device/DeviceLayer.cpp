@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace trainer {
 
@@ -65,6 +66,8 @@ struct DeviceLayer::State {
     ToneLog tones;
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
+    KeyOffer flowOffer = KeyOffer::everyKey();
+    std::optional<KeyOffer> toldOffer;
     double lastClock = 0;
 };
 
@@ -309,6 +312,12 @@ void DeviceLayer::tone(float hertz, float ticks) {
     s.platform.scheduleTone(record);
 }
 
+void DeviceLayer::scheduleTone(const ToneRecord& tone) {
+    State& s = step();
+    s.tones.add(tone);
+    s.platform.scheduleTone(tone);
+}
+
 const ToneLog& DeviceLayer::toneLog() const {
     return view().tones;
 }
@@ -319,6 +328,16 @@ std::string DeviceLayer::pollKey() {
     State& s = step();
     s.keyboard.takeEvents();
     return s.keyboard.takeKey();
+}
+
+void DeviceLayer::watchKeyTransitions(bool on) {
+    step().keyboard.watchTransitions(on);
+}
+
+std::optional<KeyTransition> DeviceLayer::takeKeyTransition() {
+    State& s = step();
+    s.keyboard.takeEvents();
+    return s.keyboard.takeTransition();
 }
 
 char DeviceLayer::readKey() {
@@ -367,6 +386,7 @@ std::uint8_t DeviceLayer::waitForByte() {
 // are ignored, and so are a line feed and Ctrl-Z: a typed line ends up as one line of a
 // message file, where either would split or end the file. Every other byte is part of it.
 std::string DeviceLayer::typeEntry() {
+    const OfferedKeys line(*this, KeyOffer::typedLine());
     State& s = unguarded();
     std::string typed;
     for (;;) {
@@ -399,6 +419,32 @@ void DeviceLayer::refuseEntry() {
     }
     s.text.print("Redo from start");
     s.text.lineEnd();
+}
+
+// --- Keys on offer -------------------------------------------------------------------------
+
+// No step boundary: an offer ends as its wait is left, also by a jump, and no action may run
+// then.
+KeyOffer DeviceLayer::offerKeys(KeyOffer offer) {
+    std::swap(unguarded().flowOffer, offer);
+    return offer;
+}
+
+KeyOffer DeviceLayer::keyOffer() const {
+    KeyOffer hotKeys;
+    for (std::uint8_t scanCode : view().hotKeys.scanCodesOn()) {
+        hotKeys.add(scanCode);
+    }
+    return view().flowOffer.with(hotKeys);
+}
+
+void DeviceLayer::tellKeyOffer() {
+    State& s = unguarded();
+    KeyOffer offer = keyOffer();
+    if (s.toldOffer != offer) {
+        s.platform.offerKeys(offer);
+        s.toldOffer = std::move(offer);
+    }
 }
 
 // --- Hot keys ------------------------------------------------------------------------------
@@ -452,6 +498,28 @@ float DeviceLayer::randomUnit() {
     return s.random.unit();
 }
 
+// Days to a civil date by Howard Hinnant's days_from_civil, run backwards.
+std::string DeviceLayer::localDateTime() {
+    const std::int64_t seconds = step().platform.localTime();
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const std::int64_t ofDay = seconds - days * 86400;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld",
+                  static_cast<long long>(year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(ofDay / 3600),
+                  static_cast<long long>(ofDay % 3600 / 60));
+    return text;
+}
+
 // The tick to sleep to is taken before the picture is shown: a picture that takes long to
 // show may carry the clock into the next tick, and sleeping to the one after would make the
 // caller's wait end a whole tick late.
@@ -459,7 +527,15 @@ void DeviceLayer::idle() {
     State& s = unguarded();
     const PitTime tickEnds = (s.platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
+    tellKeyOffer();
     s.platform.sleepUntil(tickEnds);
+    endIfQuitRequested();
+}
+
+void DeviceLayer::idleUntil(PitTime deadline) {
+    State& s = unguarded();
+    presentIfChanged();
+    s.platform.sleepUntil(deadline);
     endIfQuitRequested();
 }
 
@@ -484,6 +560,7 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
+        tellKeyOffer();
         s.platform.sleepUntil(deadline);
         endIfQuitRequested();
     }
@@ -495,16 +572,20 @@ void DeviceLayer::allowListing(const NumberedListing& listing) {
     unguarded().files.allowListing(listing);
 }
 
-void DeviceLayer::runCommand(std::string_view commandLine) {
-    unguarded().files.runCommand(commandLine);
+bool DeviceLayer::runCommand(std::string_view commandLine) {
+    return unguarded().files.runCommand(commandLine);
 }
 
 bool DeviceLayer::openForReading(std::string_view name) {
     return unguarded().files.openForReading(name);
 }
 
-bool DeviceLayer::openForWriting(std::string_view name) {
-    return unguarded().files.openForWriting(name);
+FileIdentity DeviceLayer::readIdentity() const {
+    return view().files.readIdentity();
+}
+
+bool DeviceLayer::openForWriting(std::string_view name, WriteCondition condition) {
+    return unguarded().files.openForWriting(name, condition);
 }
 
 bool DeviceLayer::atEndOfFile() {
@@ -522,11 +603,17 @@ bool DeviceLayer::closeFile() {
 void DeviceLayer::closeAllFiles() {
     unguarded().files.closeFile();
 }
-bool DeviceLayer::deleteFile(std::string_view name) {
-    return unguarded().files.deleteFile(name);
+bool DeviceLayer::deleteFile(std::string_view name, const FileIdentity* unchangedFrom) {
+    return unguarded().files.deleteFile(name, unchangedFrom);
+}
+FileOutcome DeviceLayer::lastFileOutcome() const {
+    return view().files.lastOutcome();
 }
 bool DeviceLayer::fileExists(std::string_view name) const {
     return view().files.exists(name);
+}
+FileIdentity DeviceLayer::fileIdentity(std::string_view name) const {
+    return view().files.identityOf(name);
 }
 std::vector<std::string> DeviceLayer::directoryNames() const {
     return view().files.names();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "device/FileIdentity.h"
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
+#include "device/KeyOffer.h"
+#include "device/KeyTransition.h"
 #include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
@@ -89,6 +92,8 @@ class DeviceLayer {
     void setBackgroundSound();
     void tone(float hertz, float ticks);
     const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
+    // A tone of the caller's making, put on the schedule as it is (its start may lie ahead).
+    void scheduleTone(const ToneRecord& tone);
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits
@@ -97,6 +102,16 @@ class DeviceLayer {
     // "Redo from start" and are asked again.
     std::string readLine(std::string_view prompt, bool questionMark);
     float readNumber(std::string_view prompt);
+    // Every key going down or coming up, with its time, while watched (a key held down).
+    void watchKeyTransitions(bool on);
+    std::optional<KeyTransition> takeKeyTransition();
+
+    // --- Keys on offer ---------------------------------------------------------------------
+    // What the waits from now on take (the hot keys that are on come with it); the offer
+    // before is returned. The platform is told at the next sleep. No step boundary: see
+    // OfferedKeys.
+    KeyOffer offerKeys(KeyOffer offer);
+    KeyOffer keyOffer() const; // the offer of the moment, hot keys included
 
     // --- Hot keys ------------------------------------------------------------------------
     void defineHotKey(int number, std::uint8_t scanCode, HotKeyStates counts);
@@ -109,22 +124,29 @@ class DeviceLayer {
     double clockSeconds(); // seconds with hundredths, in steps of one tick; never goes back
     PitTime now();
     void seedRandomFromClock();
-    float randomUnit(); // [0, 1)
+    std::string localDateTime(); // "2026-12-25 14:30", the platform's local calendar
+    float randomUnit();          // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
+    // The same to a program time of the caller's: a picture changed for a moment ahead is
+    // shown as soon as the moment has come.
+    void idleUntil(PitTime deadline);
 
     // --- Files of the current directory and the listing command --------------------------
     void allowListing(const NumberedListing& listing); // a command line runCommand carries out
-    void runCommand(std::string_view commandLine);
-    bool openForReading(std::string_view name); // false when the file cannot be opened
-    bool openForWriting(std::string_view name);
+    bool runCommand(std::string_view commandLine);     // false when its listing could not be made
+    bool openForReading(std::string_view name);        // false when the file cannot be opened
+    FileIdentity readIdentity() const; // of the file opened for reading last, read or not
+    bool openForWriting(std::string_view name, WriteCondition condition = {});
     bool atEndOfFile();
     std::string readTextLine();
     bool writeTextLine(std::string_view text);
     bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
-    bool deleteFile(std::string_view name);
-    bool fileExists(std::string_view name) const;    // anything under the name, in any case
+    bool deleteFile(std::string_view name, const FileIdentity* unchangedFrom = nullptr);
+    FileOutcome lastFileOutcome() const;          // of the last close or removal
+    bool fileExists(std::string_view name) const; // anything under the name, in any case
+    FileIdentity fileIdentity(std::string_view name) const;
     std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;
 
@@ -146,12 +168,28 @@ class DeviceLayer {
     std::string typeEntry();
     void refuseEntry();
     void presentIfChanged();
+    void tellKeyOffer();
     void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
     void forgetCoveredCells(Point corner1, Point corner2);
 
     std::unique_ptr<State> state_; // only the doors above reach it
+};
+
+// Offers keys for as long as it lives, then offers again what was offered before: a wait
+// that a flow leaves by a jump gives back its keys all the same.
+class OfferedKeys {
+  public:
+    OfferedKeys(DeviceLayer& device, KeyOffer offer)
+        : device_(device), previous_(device.offerKeys(std::move(offer))) {}
+    ~OfferedKeys() { device_.offerKeys(std::move(previous_)); }
+    OfferedKeys(const OfferedKeys&) = delete;
+    OfferedKeys& operator=(const OfferedKeys&) = delete;
+
+  private:
+    DeviceLayer& device_;
+    KeyOffer previous_;
 };
 
 } // namespace trainer

@@ -28,7 +28,7 @@ export default [
     },
   },
   {
-    files: ['page.js', 'offline.js'],
+    files: ['*.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, Module: 'writable' } },
   },
   {

@@ -18,7 +18,8 @@
 //       [{file, name, convertedFromUtf8, refusal}]  each file checked and stored under the
 //       next free number by the program's own rules, all of them in one save; name is empty
 //       and refusal says why (in Italian) when a file was not taken
-//   fileBytes(name): Uint8Array       a message file's bytes as stored, for an export
+//   fileBytes(name): Uint8Array       a file's bytes as stored, for an export
+//   fileNames(): [string]             every file of the folder
 //   storage(): {state, persisted}     see onStorageState; persisted: true, false or null
 //   takeOver(): Promise               this tab becomes the one that stores the messages
 //   toggleFullScreen()
@@ -89,6 +90,11 @@ Module['trainer'] = (function () {
     messages: function () { return answer(_signal_message_list()); },
     importFiles: importFiles,
     fileBytes: function (name) { return FS.readFile(files().directory + '/' + name); },
+    fileNames: function () {
+      return FS.readdir(files().directory).filter(function (name) {
+        return name !== '.' && name !== '..';
+      });
+    },
     storage: function () { return { state: files().state, persisted: files().persisted }; },
     takeOver: function () { return files().takeOver(); },
     toggleFullScreen: function () { Module['signalToggleFullScreen'](); },

@@ -223,11 +223,27 @@ TEST_F(HotKeyTest, EveryOperationIsAStepBoundaryButFileOperationsAreNot) {
     EXPECT_EQ(log.size(), 3u);
 }
 
+// Offering keys is no boundary: an offer ends as a flow leaves its wait by a jump, when no
+// action may run.
+TEST_F(HotKeyTest, OfferingKeysIsNoStepBoundary) {
+    m.press('1');
+    {
+        const OfferedKeys digits(m.device, KeyOffer::ofCharacters("123"));
+        EXPECT_FALSE(m.device.keyOffer().everyKeyWanted());
+        EXPECT_TRUE(m.device.keyOffer().offers(0x04)); // the 3
+    }
+    EXPECT_TRUE(m.device.keyOffer().everyKeyWanted());
+    EXPECT_TRUE(log.empty());
+    m.device.setColor(3, 0);
+    EXPECT_EQ(log, Log{"1"});
+}
+
 // Each operation that changes the PC, and each that reads the keyboard or the clock, lets a
 // due hot key act first, whatever part of the PC it uses.
 TEST_F(HotKeyTest, EachOperationThatChangesThePcLetsADueHotKeyActFirst) {
     DeviceLayer& d = m.device;
     const Image image = d.getImage({0, 0}, {3, 3});
+    const ToneRecord sine = sineTone(0, 100, 700, 5);
     const std::vector<std::pair<const char*, std::function<void()>>> operations{
         {"setScreenMode", [&] { d.setScreenMode(); }},
         {"setPalette", [&] { d.setPalette({}); }},
@@ -300,6 +316,10 @@ TEST_F(HotKeyTest, EachOperationThatChangesThePcLetsADueHotKeyActFirst) {
         {"now", [&] { d.now(); }},
         {"seedRandomFromClock", [&] { d.seedRandomFromClock(); }},
         {"randomUnit", [&] { d.randomUnit(); }},
+        {"localDateTime", [&] { d.localDateTime(); }},
+        {"scheduleTone", [&] { d.scheduleTone(sine); }},
+        {"watchKeyTransitions", [&] { d.watchKeyTransitions(true); }},
+        {"takeKeyTransition", [&] { d.takeKeyTransition(); }},
     };
     for (const auto& [name, operation] : operations) {
         log.clear();
