@@ -164,5 +164,29 @@ TEST_F(CourseFlowsTest, FOneShowsTheAlphabetCardAndTheMenuComesBack) {
     EXPECT_EQ(menu.find("a .-"), std::string::npos) << menu;
 }
 
+// What a phone's on-screen keys are given: the menu's digits, and while a lesson is sent the
+// letters it sends with the keys that edit and end the answer.
+TEST_F(CourseFlowsTest, EachScreenOffersTheKeysItTakes) {
+    newLearner("Ada");
+    KeyOffer menu;
+    KeyOffer lesson;
+    session.then([&] { menu = session.device.keyOffer(); });
+    session.script({"key 1", "until Scrivi le lettere", "wait 1.2"});
+    session.then([&] { lesson = session.device.keyOffer(); });
+    run();
+    const auto offers = [](const KeyOffer& offer, std::string_view key) {
+        return offer.offers(key.size() == 1 ? typingKey(key[0]).scanCode : namedKey(key).scanCode);
+    };
+    for (const char* key : {"1", "9", "0", "Esc", "F1"}) {
+        EXPECT_TRUE(offers(menu, key)) << key;
+    }
+    EXPECT_FALSE(menu.everyKeyWanted());
+    EXPECT_FALSE(offers(menu, "a"));
+    for (const char* key : {"k", "m", "Space", "Backspace", "Return", "Esc"}) {
+        EXPECT_TRUE(offers(lesson, key)) << key;
+    }
+    EXPECT_FALSE(offers(lesson, "a")) << "lesson 1 sends k and m alone";
+}
+
 } // namespace
 } // namespace trainer::testing
