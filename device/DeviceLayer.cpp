@@ -66,6 +66,7 @@ struct DeviceLayer::State {
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
     double lastClock = 0;
+    PitTime wokeFor = 0; // the deadline or key the last sleep ended on
 };
 
 DeviceLayer::DeviceLayer(const ScreenProfile& profile, Platform& platform,
@@ -73,6 +74,7 @@ DeviceLayer::DeviceLayer(const ScreenProfile& profile, Platform& platform,
     : state_(std::make_unique<State>(profile, platform, std::move(currentDirectory))) {
     resetColours();
     state_->random.seed(static_cast<std::uint64_t>(platform.now()));
+    state_->wokeFor = platform.now();
 }
 
 DeviceLayer::~DeviceLayer() = default;
@@ -214,6 +216,10 @@ std::string DeviceLayer::rowText(int row) const {
     return state_->text.rowText(row);
 }
 
+std::uint64_t DeviceLayer::textChanges() const {
+    return state_->text.changes();
+}
+
 const Framebuffer& DeviceLayer::framebuffer() const {
     return state_->framebuffer;
 }
@@ -298,18 +304,24 @@ void DeviceLayer::setBackgroundSound() {
 void DeviceLayer::tone(float hertz, float ticks) {
     pollHotKeys();
     State& s = *state_;
-    PitTime requested = s.platform.now();
+    PitTime requested = programTime();
     PitTime previousEnd = s.tones.empty() ? 0 : s.tones.back().endsAt();
-    PitTime starts = 0;
-    if (s.backgroundSound) {
-        starts = std::max(requested, previousEnd);
-    } else {
+    if (!s.backgroundSound) {
         waitWithoutActions(previousEnd);
-        starts = s.platform.now();
     }
+    PitTime starts = std::max(s.backgroundSound ? requested : programTime(), previousEnd);
     ToneRecord record{requested, starts, hertz, ticks};
     s.tones.add(record);
     s.platform.scheduleTone(record);
+}
+
+// Where the program is in time: the tick (or key) its last sleep ended on, however late the
+// thread woke for it, unless it has since worked on into a later tick. A tone stamped so
+// lands on the speaker's timeline exactly one tick after the one before.
+PitTime DeviceLayer::programTime() {
+    const PitTime now = state_->platform.now();
+    const PitTime tickStarted = now / PitUnitsPerTick * PitUnitsPerTick;
+    return std::clamp(state_->wokeFor, tickStarted, now);
 }
 
 const ToneLog& DeviceLayer::toneLog() const {
@@ -462,7 +474,7 @@ float DeviceLayer::randomUnit() {
 void DeviceLayer::idle() {
     const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
-    state_->platform.sleepUntil(tickEnds);
+    sleepUntil(tickEnds);
     endIfQuitRequested();
 }
 
@@ -487,9 +499,14 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
-        s.platform.sleepUntil(deadline);
+        sleepUntil(deadline);
         endIfQuitRequested();
     }
+}
+
+void DeviceLayer::sleepUntil(PitTime deadline) {
+    state_->platform.sleepUntil(deadline);
+    state_->wokeFor = std::min(state_->platform.now(), deadline);
 }
 
 // --- Files ---------------------------------------------------------------------------------

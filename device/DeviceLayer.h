@@ -64,6 +64,7 @@ class DeviceLayer {
     // Shadow of the text grid, for tests and the runner.
     const TextCell& cellAt(int row, int column) const;
     std::string rowText(int row) const; // code page 437, full width
+    std::uint64_t textChanges() const;  // grows with every change of the text grid
     const Framebuffer& framebuffer() const;
 
     // --- Graphics (pixel coordinates, clipped to the viewport and the screen) ------------
@@ -137,6 +138,8 @@ class DeviceLayer {
     void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
+    void sleepUntil(PitTime deadline);
+    PitTime programTime();
     void forgetCoveredCells(Point corner1, Point corner2);
 
     struct State;
