@@ -121,20 +121,30 @@ void WavWriter::writeSamplesTo(std::int64_t count) {
     while (written_ < count && ok_) {
         const int frames = static_cast<int>(std::min(Block, count - written_));
         synth_.renderFrames(rendered_.data(), frames, written_);
-        for (int k = 0; k < frames; ++k) {
-            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(
-                std::lround(rendered_[k] / ToneSynth::Amplitude * WavAmplitude)));
-            put(static_cast<std::uint8_t>(value));
-            put(static_cast<std::uint8_t>(value >> 8));
-        }
+        putSamples(rendered_.data(), frames);
         written_ += frames;
     }
 }
 
-void WavWriter::put(std::uint8_t byte) {
-    buffer_[used_++] = byte;
-    if (used_ == buffer_.size()) {
-        flush();
+// 16-bit little-endian samples into the buffer, a buffer's worth at a time.
+void WavWriter::putSamples(const float* samples, int frames) {
+    while (frames > 0 && ok_) {
+        if (buffer_.size() - used_ < BytesPerSample) {
+            flush();
+        }
+        const int fit =
+            std::min(frames, static_cast<int>((buffer_.size() - used_) / BytesPerSample));
+        for (int k = 0; k < fit; ++k) {
+            const auto value =
+                samples[k] == 0.0f
+                    ? std::uint16_t{0} // most of a session is silent
+                    : static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                          std::lround(samples[k] / ToneSynth::Amplitude * WavAmplitude)));
+            buffer_[used_++] = static_cast<std::uint8_t>(value);
+            buffer_[used_++] = static_cast<std::uint8_t>(value >> 8);
+        }
+        samples += fit;
+        frames -= fit;
     }
 }
 
