@@ -373,7 +373,7 @@ std::uint8_t DeviceLayer::waitForByte() {
         if (auto byte = state_->keyboard.takeByte()) {
             return *byte;
         }
-        idle();
+        idleUntilKey();
     }
 }
 
@@ -472,10 +472,22 @@ float DeviceLayer::randomUnit() {
 // show may carry the clock into the next tick, and sleeping to the one after would make the
 // caller's wait end a whole tick late.
 void DeviceLayer::idle() {
-    const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+    const PitTime tickEnds = nextTick();
     presentIfChanged();
     sleepUntil(tickEnds);
     endIfQuitRequested();
+}
+
+void DeviceLayer::idleUntilKey() {
+    const PitTime tickEnds = nextTick();
+    presentIfChanged();
+    state_->platform.sleepUntilKey(tickEnds);
+    state_->wokeFor = state_->platform.now();
+    endIfQuitRequested();
+}
+
+PitTime DeviceLayer::nextTick() {
+    return (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
 }
 
 void DeviceLayer::presentIfChanged() {

@@ -110,6 +110,9 @@ class DeviceLayer {
     float randomUnit(); // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
+    // The same where nothing changes until a key comes; the platform may sleep through the
+    // ticks until one does.
+    void idleUntilKey();
 
     // --- Files of the current directory and the listing command --------------------------
     void runCommand(std::string_view commandLine);
@@ -140,6 +143,7 @@ class DeviceLayer {
     void waitWithoutActions(PitTime deadline);
     void sleepUntil(PitTime deadline);
     PitTime programTime();
+    PitTime nextTick();
     void forgetCoveredCells(Point corner1, Point corner2);
 
     struct State;

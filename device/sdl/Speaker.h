@@ -27,6 +27,8 @@ class Speaker final : private SampleSource {
     // Rests the output when nothing has been due for a while, and connects anew to a sound
     // server that went away; called often by the program.
     void restIfIdle(PitTime now);
+    // When restIfIdle has its next errand: resting the output, or asking the server again.
+    PitTime nextErrandAt() const;
 
     ToneSynth::StartStats startStats() const { return synth_->startStats(); }
     int bufferFrames() const { return output_ ? output_->bufferFrames() : 0; }
@@ -40,6 +42,9 @@ class Speaker final : private SampleSource {
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
     static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
     static constexpr PitTime AskSilentServerEvery = 30 * PitUnitsPerSecond;
+    // A stream not yet asked for its second chunk is looked at again this soon.
+    static constexpr PitTime StartingLookEvery = PitUnitsPerSecond / 50;
+    static constexpr PitTime NoErrand = PitTime{1} << 60;
 
   private:
     explicit Speaker(const SteadyPitClock& clock);
@@ -65,6 +70,7 @@ class Speaker final : private SampleSource {
     int starts_ = 0;
     bool throughServer_ = false; // through a PulseAudio server, which can be connected anew
     PitTime nextReconnect_ = 0;
+    PitTime lookedAt_ = 0; // the last look for a lost server
     int reconnects_ = 0;
 };
 
