@@ -170,6 +170,12 @@ int main(int argc, char** argv) {
             : output.substr(dry + 8, output.find_first_of(" \n", dry + 8) - dry - 8).c_str());
     std::printf("  of them after a rest: %zu, startMs min %.2f max %.2f\n", afterRest.size(),
                 percentile(afterRest, 0), percentile(afterRest, 1));
+    auto rhythm = tickRhythmErrorsMs(heard);
+    if (!rhythm.empty()) {
+        std::printf(
+            "  rhythm: %zu onset-to-onset spans, off whole ticks by median %.3f max %.3f ms\n",
+            rhythm.size(), percentile(rhythm, 0.5), percentile(rhythm, 1));
+    }
     std::filesystem::remove_all(directory);
     return missing == 0 ? 0 : 1;
 }

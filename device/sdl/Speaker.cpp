@@ -119,17 +119,22 @@ void Speaker::restIfIdle(PitTime now) {
     }
 }
 
-// A lost server is noticed only by looking, so a speaker through one looks every
-// ReconnectEvery even while nothing is due.
 PitTime Speaker::nextErrandAt() const {
     PitTime at = NoErrand;
-    if (throughServer_) {
-        at = std::max(nextReconnect_, lookedAt_ + ReconnectEvery);
+    if (throughServer_ && (!output_ || output_->lost())) {
+        at = nextReconnect_;
     }
     if (running_) {
         at = std::min(at, fills_ >= 2 ? idleFrom_ : lookedAt_ + StartingLookEvery);
     }
     return at;
+}
+
+// The program may be asleep until a key: an event wakes it to connect anew.
+void Speaker::outputLost() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
 }
 
 void Speaker::fill(float* out, int frames, PitTime ahead) {

@@ -25,9 +25,11 @@ class Speaker final : private SampleSource {
 
     void schedule(const ToneRecord& tone);
     // Rests the output when nothing has been due for a while, and connects anew to a sound
-    // server that went away; called often by the program.
+    // server that went away; called whenever the program wakes. A server that goes away
+    // wakes the program with an SDL event.
     void restIfIdle(PitTime now);
-    // When restIfIdle has its next errand: resting the output, or asking the server again.
+    // When restIfIdle has its next errand (resting the output, or asking the server again),
+    // so that a program asleep until a key wakes for it.
     PitTime nextErrandAt() const;
 
     ToneSynth::StartStats startStats() const { return synth_->startStats(); }
@@ -52,6 +54,7 @@ class Speaker final : private SampleSource {
     void play(PitTime until);
     void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
+    void outputLost() override;
     void streamRestarts() override {
         restart_ = true;
         ++dryRuns_;
@@ -70,7 +73,7 @@ class Speaker final : private SampleSource {
     int starts_ = 0;
     bool throughServer_ = false; // through a PulseAudio server, which can be connected anew
     PitTime nextReconnect_ = 0;
-    PitTime lookedAt_ = 0; // the last look for a lost server
+    PitTime lookedAt_ = 0; // the last call of restIfIdle
     int reconnects_ = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "MonitorRecorder.h"
 
+#include "device/Pit.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -146,6 +149,7 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
         }
         if (k < searchEnd) {
             result.found = true;
+            result.startSample = k;
             result.startMs = (timeOfNs(k) - tone.dueNs) / 1e6;
             std::int64_t expectedEnd = k + tone.lengthNs * Rate / 1'000'000'000;
             std::int64_t last = k, quiet = 0, longest = 0;
@@ -169,6 +173,22 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
         heard.push_back(result);
     }
     return heard;
+}
+
+std::vector<double> tickRhythmErrorsMs(const std::vector<HeardTone>& heard) {
+    constexpr double TickMs = 1000.0 * PitUnitsPerTick / PitUnitsPerSecond;
+    std::vector<double> errors;
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+        const HeardTone& before = heard[i - 1];
+        const HeardTone& after = heard[i];
+        if (!before.found || !after.found || before.joined || after.joined) {
+            continue;
+        }
+        const double spanMs = static_cast<double>(after.startSample - before.startSample) * 1000.0 /
+                              MonitorRecorder::Rate;
+        errors.push_back(std::fabs(spanMs - std::round(spanMs / TickMs) * TickMs));
+    }
+    return errors;
 }
 
 std::vector<DueTone> dueTones(const std::string& probeOutput) {

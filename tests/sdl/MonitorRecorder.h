@@ -24,6 +24,7 @@ struct HeardTone {
     double startMs = 0;      // first loud sample after the tone was due
     double lengthMs = 0;     // to the last loud sample before the sound stops
     double longestGapMs = 0; // the longest quiet run inside the tone: a hole
+    std::int64_t startSample = -1; // the recording's first loud sample of the tone
 };
 
 // The sound of a PulseServer's null sink as parec records it from the monitor, each chunk
@@ -60,6 +61,11 @@ class MonitorRecorder {
     std::vector<std::int16_t> samples_;
     std::vector<Read> reads_;
 };
+
+// The rhythm as heard: for each two tones one after the other, both heard and neither joined,
+// how far the time between their first loud samples lies from a whole number of clock ticks,
+// in ms. The samples count on the sink's own clock, so no read's lateness comes into it.
+std::vector<double> tickRhythmErrorsMs(const std::vector<HeardTone>& heard);
 
 // The tones in a probe's output ("toneDueNs N lengthNs M" lines).
 std::vector<DueTone> dueTones(const std::string& probeOutput);

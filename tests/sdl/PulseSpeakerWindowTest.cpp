@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -162,6 +163,89 @@ TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
     EXPECT_NE(program->errors().find("does not answer; running without sound"), std::string::npos)
         << program->errors();
     server->hang(false);
+}
+
+// Only waiting for a key at the menu, the program sleeps until one comes: its main thread
+// wakes for nothing but the speaker's look at the server every two seconds.
+TEST_F(PulseSpeakerTest, AtTheMainMenuTheProgramSleepsUntilAKey) {
+    auto program = startWithSound({SIGNALHI_PATH});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    std::this_thread::sleep_for(3s); // the speaker rests two seconds after the last tone
+    const long before = mainThreadSleepsOf(program->pid());
+    std::this_thread::sleep_for(10s);
+    const long sleeps = mainThreadSleepsOf(program->pid()) - before;
+    RecordProperty("mainThreadSleeps", std::to_string(sleeps));
+    // Waking at every tick of the clock made 182.
+    EXPECT_LT(sleeps, 30) << "the main thread slept " << sleeps << " times in 10 s";
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+}
+
+// With no sound server when the program starts (and no sound device either), one that starts
+// later is found, as one that went away and came back.
+TEST_F(PulseSpeakerTest, ASoundServerThatStartsAfterTheProgramIsUsed) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    server->stop();
+    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    if (program->errors().find("no sound server answers yet") == std::string::npos) {
+        ASSERT_TRUE(display->closeWindow(id));
+        program->waitForExit(5s);
+        GTEST_SKIP() << "without the server the program found a sound device: "
+                     << program->errors();
+    }
+    server->start();
+    ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start";
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    std::this_thread::sleep_for(6s); // asked for within two seconds, rested two after that
+    EXPECT_EQ(corked(), "yes") << "the program's stream, rested at the menu";
+    sendMessageOneAndClose(id, *program, recorder);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string output = program->output();
+    EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
+    auto due = dueTones(output);
+    ASSERT_EQ(due.size(), 9u) << output; // s o s
+    auto heard = recorder.hear(due);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const HeardTone& tone = heard[i];
+        ASSERT_TRUE(tone.found) << "tone " << i;
+        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
+        EXPECT_LT(tone.startMs, 25) << "tone " << i;
+    }
+}
+
+// Every tone is due on a clock tick, however late the busy machine wakes the program for it,
+// so the time between two tones as the sink plays them is a whole number of ticks.
+TEST_F(PulseSpeakerTest, UnderLoadTheTonesKeepTheClocksRhythm) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> spinners;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+        spinners.emplace_back([&busy] {
+            while (busy.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    sendMessageOneAndClose(id, *program, recorder);
+    busy = false;
+    for (std::thread& spinner : spinners) {
+        spinner.join();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    auto heard = recorder.hear(dueTones(program->output()));
+    const std::vector<double> errors = tickRhythmErrorsMs(heard);
+    ASSERT_GE(errors.size(), 8u) << program->output();
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_LE(errors[i], 0.1) << "span " << i << " off the ticks by " << errors[i] << " ms";
+    }
 }
 
 } // namespace
