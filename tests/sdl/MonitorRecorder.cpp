@@ -149,7 +149,6 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
         }
         if (k < searchEnd) {
             result.found = true;
-            result.startSample = k;
             result.startMs = (timeOfNs(k) - tone.dueNs) / 1e6;
             std::int64_t expectedEnd = k + tone.lengthNs * Rate / 1'000'000'000;
             std::int64_t last = k, quiet = 0, longest = 0;
@@ -175,17 +174,18 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
     return heard;
 }
 
-std::vector<double> tickRhythmErrorsMs(const std::vector<HeardTone>& heard) {
+std::vector<double> tickRhythmErrorsMs(const std::vector<DueTone>& due,
+                                       const std::vector<HeardTone>& heard) {
     constexpr double TickMs = 1000.0 * PitUnitsPerTick / PitUnitsPerSecond;
     std::vector<double> errors;
-    for (std::size_t i = 1; i < heard.size(); ++i) {
+    auto heardAtMs = [&](std::size_t i) { return due[i].dueNs / 1e6 + heard[i].startMs; };
+    for (std::size_t i = 1; i < std::min(due.size(), heard.size()); ++i) {
         const HeardTone& before = heard[i - 1];
         const HeardTone& after = heard[i];
         if (!before.found || !after.found || before.joined || after.joined) {
             continue;
         }
-        const double spanMs = static_cast<double>(after.startSample - before.startSample) * 1000.0 /
-                              MonitorRecorder::Rate;
+        const double spanMs = heardAtMs(i) - heardAtMs(i - 1);
         errors.push_back(std::fabs(spanMs - std::round(spanMs / TickMs) * TickMs));
     }
     return errors;

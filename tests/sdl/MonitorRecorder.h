@@ -24,7 +24,6 @@ struct HeardTone {
     double startMs = 0;      // first loud sample after the tone was due
     double lengthMs = 0;     // to the last loud sample before the sound stops
     double longestGapMs = 0; // the longest quiet run inside the tone: a hole
-    std::int64_t startSample = -1; // the recording's first loud sample of the tone
 };
 
 // The sound of a PulseServer's null sink as parec records it from the monitor, each chunk
@@ -63,9 +62,12 @@ class MonitorRecorder {
 };
 
 // The rhythm as heard: for each two tones one after the other, both heard and neither joined,
-// how far the time between their first loud samples lies from a whole number of clock ticks,
-// in ms. The samples count on the sink's own clock, so no read's lateness comes into it.
-std::vector<double> tickRhythmErrorsMs(const std::vector<HeardTone>& heard);
+// how far the time between their first sounds lies from a whole number of clock ticks, in
+// ms. The times are those of the machine's clock, as the reads place the samples; counted in
+// samples instead, the spans would carry the sink's own rate (a null sink's runs some
+// hundred ppm off the machine's clock).
+std::vector<double> tickRhythmErrorsMs(const std::vector<DueTone>& due,
+                                       const std::vector<HeardTone>& heard);
 
 // The tones in a probe's output ("toneDueNs N lengthNs M" lines).
 std::vector<DueTone> dueTones(const std::string& probeOutput);

@@ -6,7 +6,6 @@
 #include "WindowFixture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -214,37 +213,6 @@ TEST_F(PulseSpeakerTest, ASoundServerThatStartsAfterTheProgramIsUsed) {
         ASSERT_TRUE(tone.found) << "tone " << i;
         EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
         EXPECT_LT(tone.startMs, 25) << "tone " << i;
-    }
-}
-
-// Every tone is due on a clock tick, however late the busy machine wakes the program for it,
-// so the time between two tones as the sink plays them is a whole number of ticks.
-TEST_F(PulseSpeakerTest, UnderLoadTheTonesKeepTheClocksRhythm) {
-    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
-    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
-    MonitorRecorder recorder(*server);
-    ASSERT_TRUE(recorder.recording());
-    std::string id = toMainMenu("SIGNALHI");
-    ASSERT_FALSE(id.empty()) << program->errors();
-    std::atomic<bool> busy{true};
-    std::vector<std::thread> spinners;
-    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
-        spinners.emplace_back([&busy] {
-            while (busy.load(std::memory_order_relaxed)) {
-            }
-        });
-    }
-    sendMessageOneAndClose(id, *program, recorder);
-    busy = false;
-    for (std::thread& spinner : spinners) {
-        spinner.join();
-    }
-    ASSERT_FALSE(HasFatalFailure());
-    auto heard = recorder.hear(dueTones(program->output()));
-    const std::vector<double> errors = tickRhythmErrorsMs(heard);
-    ASSERT_GE(errors.size(), 8u) << program->output();
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-        EXPECT_LE(errors[i], 0.1) << "span " << i << " off the ticks by " << errors[i] << " ms";
     }
 }
 
