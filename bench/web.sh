@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Figures of the web edition in headless Chromium: RUNS runs (default 3) of SECONDS seconds
 # (default 30) for each processor share, the load time and the tone starts, and the size of
-# the page's files as they are and compressed. Needs ./web/build.sh --tests first.
+# the page's files as they are and compressed. Needs ./backends/web/build.sh --tests first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}

@@ -2,7 +2,7 @@
 // the page waits at the main menu and while it sends at speed 6, load to the title page on
 // screen, and each tone's start against its time on the audio clock. Run by bench/web.sh.
 import { readFileSync, readdirSync } from 'node:fs';
-import { openBrowser, openEdition, putFiles } from '../web/tests/harness.mjs';
+import { openBrowser, openEdition, putFiles } from '../backends/web/tests/harness.mjs';
 
 const Seconds = Number(process.env.SIGNAL_BENCH_SECONDS || 30);
 const ClockTicks = 100; // USER_HZ of /proc/PID/stat

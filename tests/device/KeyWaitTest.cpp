@@ -1,9 +1,9 @@
 // Where the program only waits for a key, it tells the platform so: the window then sleeps
 // until the key instead of waking at every tick. Waits that end by time still sleep tick by
 // tick, and on the virtual clock both come out the same.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "shell/MainMenu.h"
 #include "support/Keys.h"
 #include "support/TemporaryDirectory.h"

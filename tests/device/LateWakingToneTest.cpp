@@ -1,9 +1,9 @@
 // A real thread wakes from its sleeps late, by a varying fraction of a millisecond or more;
 // the tones must still be stamped with the times the program was due at, so that the
 // speaker sounds them on the exact rhythm of the clock.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "morse/PhraseSender.h"
 #include "support/TemporaryDirectory.h"
 #include "trainer/HotKeys.h"

@@ -1,0 +1,98 @@
+#include "backends/web/WebPlatform.h"
+
+#include "backends/web/BrowserCalls.h"
+#include "backends/web/BrowserKeyboard.h"
+
+#include <cmath>
+
+namespace trainer {
+namespace {
+
+double pitToMilliseconds(PitTime t) {
+    return static_cast<double>(t) * 1000.0 / PitUnitsPerSecond;
+}
+
+} // namespace
+
+WebPlatform::WebPlatform() {
+    signal_attach();
+}
+
+PitTime WebPlatform::now() {
+    return static_cast<PitTime>(signal_clock_ms() * PitUnitsPerSecond / 1000.0);
+}
+
+std::optional<KeyEvent> WebPlatform::takeKeyEvent() {
+    takeBrowserKeys();
+    if (keys_.empty()) {
+        return std::nullopt;
+    }
+    KeyEvent key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void WebPlatform::sleepUntil(PitTime deadline) {
+    for (;;) {
+        takeBrowserKeys();
+        if (!keys_.empty()) {
+            break;
+        }
+        show();
+        const PitTime t = now();
+        if (t >= deadline) {
+            break;
+        }
+        // Rounded up to the millisecond, so that the wait never ends just short and spins.
+        signal_wait(std::ceil(pitToMilliseconds(deadline - t)));
+    }
+    show();
+}
+
+void WebPlatform::present(const Framebuffer& screen) {
+    shown_ = &screen;
+}
+
+void WebPlatform::scheduleTone(const ToneRecord& tone) {
+    signal_tone(pitToMilliseconds(tone.startsAt), pitToMilliseconds(tone.length()), tone.hertz);
+}
+
+void WebPlatform::programEnded() {
+    show();
+    signal_ended();
+}
+
+void WebPlatform::takeBrowserKeys() {
+    char code[64];
+    char key[64];
+    for (;;) {
+        const int state = signal_take_key(code, sizeof code, key, sizeof key);
+        if (state < 0) {
+            return;
+        }
+        if (auto press = BrowserKeyboard::press({code, key, static_cast<std::uint32_t>(state)})) {
+            keys_.push_back(*press);
+        }
+    }
+}
+
+// Only a changed picture is drawn: the canvas keeps the last one.
+void WebPlatform::show() {
+    if (!shown_ || (drawn_ && shown_->generation == drawnGeneration_)) {
+        return;
+    }
+    const Framebuffer& screen = *shown_;
+    rgba_.resize(screen.pixels.size() * 4);
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+        const Rgb colour = screen.colours[screen.pixels[i] & 15];
+        rgba_[4 * i] = colour.r;
+        rgba_[4 * i + 1] = colour.g;
+        rgba_[4 * i + 2] = colour.b;
+        rgba_[4 * i + 3] = 255;
+    }
+    signal_show(rgba_.data(), screen.width, screen.height);
+    drawnGeneration_ = screen.generation;
+    drawn_ = true;
+}
+
+} // namespace trainer
