@@ -71,6 +71,27 @@ class PulseSpeakerTest : public WindowFixture {
         return at == std::string::npos ? "no stream"
                                        : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
     }
+    // Once the program has a new connection to the server: after `settle` its stream rests
+    // at the menu, and the tones of "sos" then sound on time and whole.
+    void expectSosThroughTheNewConnection(const std::string& id, ChildProcess& program,
+                                          MonitorRecorder& recorder, std::chrono::seconds settle) {
+        std::this_thread::sleep_for(settle);
+        EXPECT_EQ(corked(), "yes") << "the program's new stream, rested at the menu";
+        sendMessageOneAndClose(id, program, recorder);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string output = program.output();
+        EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
+        auto due = dueTones(output);
+        ASSERT_EQ(due.size(), 9u) << output; // s o s
+        auto heard = recorder.hear(due);
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            const HeardTone& tone = heard[i];
+            ASSERT_TRUE(tone.found) << "tone " << i;
+            EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
+            EXPECT_LT(tone.startMs, 25) << "tone " << i;
+            EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
+        }
+    }
     std::unique_ptr<PulseServer> server;
 };
 
@@ -134,22 +155,7 @@ TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start again";
     MonitorRecorder recorder(*server);
     ASSERT_TRUE(recorder.recording());
-    std::this_thread::sleep_for(3s);
-    EXPECT_EQ(corked(), "yes") << "the program's new stream, rested at the menu";
-    sendMessageOneAndClose(id, *program, recorder);
-    ASSERT_FALSE(HasFatalFailure());
-    std::string output = program->output();
-    EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
-    auto due = dueTones(output);
-    ASSERT_EQ(due.size(), 9u) << output; // s o s
-    auto heard = recorder.hear(due);
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const HeardTone& tone = heard[i];
-        ASSERT_TRUE(tone.found) << "tone " << i;
-        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
-        EXPECT_LT(tone.startMs, 25) << "tone " << i;
-        EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
-    }
+    expectSosThroughTheNewConnection(id, *program, recorder, 3s);
 }
 
 TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
@@ -199,21 +205,8 @@ TEST_F(PulseSpeakerTest, ASoundServerThatStartsAfterTheProgramIsUsed) {
     ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start";
     MonitorRecorder recorder(*server);
     ASSERT_TRUE(recorder.recording());
-    std::this_thread::sleep_for(6s); // asked for within two seconds, rested two after that
-    EXPECT_EQ(corked(), "yes") << "the program's stream, rested at the menu";
-    sendMessageOneAndClose(id, *program, recorder);
-    ASSERT_FALSE(HasFatalFailure());
-    std::string output = program->output();
-    EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
-    auto due = dueTones(output);
-    ASSERT_EQ(due.size(), 9u) << output; // s o s
-    auto heard = recorder.hear(due);
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const HeardTone& tone = heard[i];
-        ASSERT_TRUE(tone.found) << "tone " << i;
-        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
-        EXPECT_LT(tone.startMs, 25) << "tone " << i;
-    }
+    // Asked for within two seconds, rested two seconds after that.
+    expectSosThroughTheNewConnection(id, *program, recorder, 6s);
 }
 
 } // namespace
