@@ -12,6 +12,7 @@ set(SIGNAL_LAYERS
     "messages: device trainer"
     "morse: device trainer picture keying messages"
     "shell: device trainer picture keying messages morse"
+    "course: device trainer picture messages"
     "backends/headless: device"
     "backends/sdl: device trainer picture keying messages morse shell"
     "backends/web: device trainer picture keying messages morse shell"

@@ -22,7 +22,8 @@ struct BrowserKey {
 // Turns the browser's keydown events into the PC keyboard's key presses, as the window does
 // with SDL's: the scan code names the physical key, the character is the one the user's
 // layout typed (accents included) in code page 437, and a character the code page lacks types
-// nothing. A repeated keydown is a press like any other.
+// nothing. A repeated keydown is a press like any other. A character of no physical key (an
+// empty code: a text field, a phone's keyboard) comes as the US keyboard's key typing it.
 namespace BrowserKeyboard {
 
 // Nothing for a modifier or lock key alone, a chord of the browser's own (the Meta key),

@@ -1,6 +1,7 @@
 #include "backends/web/WebPlatform.h"
 
 #include "backends/web/BrowserCalls.h"
+#include "backends/web/BrowserKeyOffer.h"
 #include "backends/web/BrowserKeyboard.h"
 
 #include <cmath>
@@ -55,6 +56,11 @@ void WebPlatform::present(const Framebuffer& screen) {
 
 void WebPlatform::scheduleTone(const ToneRecord& tone) {
     signal_tone(pitToMilliseconds(tone.startsAt), pitToMilliseconds(tone.length()), tone.hertz);
+}
+
+void WebPlatform::offerKeys(const KeyOffer& offer) {
+    signal_offer_keys(browserOfferText(offer).c_str(), offer.everyKeyWanted() ? 1 : 0,
+                      offer.typedLineWanted() ? 1 : 0);
 }
 
 void WebPlatform::programEnded() {

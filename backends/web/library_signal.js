@@ -37,6 +37,10 @@ mergeInto(LibraryManager.library, {
       Module['signalTones'] = SignalBrowser.tones;
       Module['signalFrames'] = function () { return SignalBrowser.frames; };
       Module['signalToggleFullScreen'] = SignalBrowser.toggleFullScreen;
+      Module['signalPressKey'] = SignalBrowser.pressKey;
+      // Where a browser lets a page sound only from a touch's end, not from its start.
+      document.addEventListener('touchend', SignalBrowser.startSound, true);
+      document.addEventListener('pointerup', SignalBrowser.startSound, true);
       SignalBrowser.reportSound();
     },
 
@@ -70,7 +74,12 @@ mergeInto(LibraryManager.library, {
         (event.getModifierState('AltGraph') ? 8 : 0) |
         (event.getModifierState('CapsLock') ? 16 : 0) |
         (event.getModifierState('NumLock') ? 32 : 0) | (event.metaKey ? 64 : 0);
-      SignalBrowser.keys.push({ code: event.code, key: event.key, state: state });
+      SignalBrowser.pressKey(event.code, event.key, state);
+    },
+
+    // A key press for the program: from the keyboard, or from a key on the page.
+    pressKey: function (code, key, state) {
+      SignalBrowser.keys.push({ code: code, key: key, state: state || 0 });
       if (SignalBrowser.wake) {
         SignalBrowser.wake();
       }
@@ -211,6 +220,9 @@ mergeInto(LibraryManager.library, {
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (Module['onFrameShown']) {
+      Module['onFrameShown']();
+    }
     if (SignalBrowser.frames++ === 0) {
       Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
     }
@@ -244,6 +256,17 @@ mergeInto(LibraryManager.library, {
     oscillator.start(start);
     oscillator.stop(end);
     oscillator.onended = function () { oscillator.disconnect(); };
+  },
+
+  signal_offer_keys: function (keys, everyKey, typedLine) {
+    if (Module['onKeyOffer']) {
+      var offered = UTF8ToString(keys).split('\n').filter(function (line) { return line; })
+        .map(function (line) {
+          var tab = line.indexOf('\t');
+          return { code: line.slice(0, tab), key: line.slice(tab + 1) };
+        });
+      Module['onKeyOffer']({ keys: offered, everyKey: !!everyKey, typedLine: !!typedLine });
+    }
   },
 
   signal_ended: function () {

@@ -44,15 +44,18 @@ export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
-export async function openBrowser() {
+// `device` gives the page's size and kind (playwright's viewport, deviceScaleFactor,
+// isMobile, hasTouch); `args` more flags for Chromium.
+export async function openBrowser({ device = {}, args = [] } = {}) {
   const { server, address } = await serve();
   const profile = mkdtempSync(path.join(tmpdir(), 'signal-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
-    args: ChromiumFlags,
+    args: [...ChromiumFlags, ...args],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
+    ...device,
   });
   const problems = [];
   const watch = (page) => {
@@ -156,6 +159,25 @@ export async function putFiles(page, files) {
   }, encoded);
 }
 
+// Taps the on-screen key of this code once the program offers it.
+export async function tapKey(page, code) {
+  const key = page.locator(`#touch-keys [data-code="${code}"]`);
+  await key.waitFor({ state: 'visible', timeout: 10000 });
+  await key.tap();
+}
+
+// Types into the page's text field as a phone's keyboard does (the text, then its Enter key),
+// once the program asks for a typed line.
+export async function typeIntoField(page, text) {
+  const field = page.locator('#touch-text');
+  await field.waitFor({ state: 'visible', timeout: 10000 });
+  await field.tap();
+  if (text !== '') {
+    await page.keyboard.insertText(text);
+  }
+  await page.keyboard.press('Enter');
+}
+
 // A picture that differs is kept beside signalscript's, for a person to look at both.
 function keepForLooking(edition, shot, directory, canvasUrl) {
   const folder = mkdtempSync(path.join(tmpdir(), `signal-${edition}-${shot}-`));
@@ -173,11 +195,14 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
 // `setup(page)`, when given, puts the files in place instead of `files` going straight in.
-export async function playSteps(edition, files, steps, { screenshot, setup } = {}) {
+// `taps`, keys of the page's on-screen keys (by KeyboardEvent code) tapped for a step, after
+// its `keys`; `text`, what a phone's keyboard types into the page's text field then.
+// `browser` is what openBrowser is given.
+export async function playSteps(edition, files, steps, { screenshot, setup, browser: kind } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
-  const browser = await openBrowser();
+  const browser = await openBrowser(kind);
   const looks = [];
   try {
     const page = await openEdition(browser, edition);
@@ -189,6 +214,14 @@ export async function playSteps(edition, files, steps, { screenshot, setup } = {
     for (const step of steps) {
       for (const key of step.keys || []) {
         await page.keyboard.press(key);
+        await page.waitForTimeout(step.pause ?? 50);
+      }
+      for (const tap of step.taps || []) {
+        await tapKey(page, tap);
+        await page.waitForTimeout(step.pause ?? 50);
+      }
+      if (step.text !== undefined) {
+        await typeIntoField(page, step.text);
         await page.waitForTimeout(step.pause ?? 50);
       }
       if (step.settle) {

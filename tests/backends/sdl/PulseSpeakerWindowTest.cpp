@@ -4,13 +4,30 @@
 #include "Processes.h"
 #include "PulseServer.h"
 #include "WindowFixture.h"
+#include "backends/sdl/Speaker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
 namespace trainer::testing {
 namespace {
+
+std::chrono::milliseconds wallTime(PitTime t) {
+    return std::chrono::milliseconds(t * 1000 / PitUnitsPerSecond);
+}
+
+// The program checks for rest and reconnection once a clock tick or so; a loaded machine may
+// delay a check by a few ticks more.
+constexpr std::chrono::milliseconds CheckSlack = 1500ms;
+// The last tone of the start-up sounds before the main menu stands; the stream rests IdleAfter
+// later.
+const std::chrono::milliseconds RestAtTheMenu = wallTime(Speaker::IdleAfter) + CheckSlack;
+// After a server restart the speaker connects anew within ReconnectEvery, and its new stream
+// rests once IdleAfter has passed without a tone.
+const std::chrono::milliseconds RestAfterARestart =
+    wallTime(Speaker::ReconnectEvery + Speaker::IdleAfter) + CheckSlack;
 
 class PulseSpeakerTest : public WindowFixture {
   protected:
@@ -71,12 +88,23 @@ class PulseSpeakerTest : public WindowFixture {
         return at == std::string::npos ? "no stream"
                                        : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
     }
-    // Once the program has a new connection to the server: after `settle` its stream rests
+    // Waits until the server sees the program's stream corked, at most `limit`; the state last
+    // seen.
+    std::string corkedWithin(std::chrono::milliseconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        std::string state = corked();
+        while (state != "yes" && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+            state = corked();
+        }
+        return state;
+    }
+    // Once the program has a new connection to the server: within `limit` its stream rests
     // at the menu, and the tones of "sos" then sound on time and whole.
     void expectSosThroughTheNewConnection(const std::string& id, ChildProcess& program,
-                                          MonitorRecorder& recorder, std::chrono::seconds settle) {
-        std::this_thread::sleep_for(settle);
-        EXPECT_EQ(corked(), "yes") << "the program's new stream, rested at the menu";
+                                          MonitorRecorder& recorder,
+                                          std::chrono::milliseconds limit) {
+        EXPECT_EQ(corkedWithin(limit), "yes") << "the program's new stream, rested at the menu";
         sendMessageOneAndClose(id, program, recorder);
         ASSERT_FALSE(HasFatalFailure());
         std::string output = program.output();
@@ -99,8 +127,7 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheStreamRestsAndTheProgramCostsAlmostNoth
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    std::this_thread::sleep_for(3s); // the speaker rests two seconds after the last tone
-    EXPECT_EQ(corked(), "yes") << server->pactl("list sink-inputs").value_or("");
+    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes") << server->pactl("list sink-inputs").value_or("");
     double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(10s);
     double share = (cpuSecondsOf(program->pid()) - before) / 10;
@@ -155,7 +182,7 @@ TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start again";
     MonitorRecorder recorder(*server);
     ASSERT_TRUE(recorder.recording());
-    expectSosThroughTheNewConnection(id, *program, recorder, 3s);
+    expectSosThroughTheNewConnection(id, *program, recorder, RestAfterARestart);
 }
 
 TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
@@ -176,7 +203,7 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheProgramSleepsUntilAKey) {
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    std::this_thread::sleep_for(3s); // the speaker rests two seconds after the last tone
+    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes");
     const long before = mainThreadSleepsOf(program->pid());
     std::this_thread::sleep_for(10s);
     const long sleeps = mainThreadSleepsOf(program->pid()) - before;
@@ -205,8 +232,8 @@ TEST_F(PulseSpeakerTest, ASoundServerThatStartsAfterTheProgramIsUsed) {
     ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start";
     MonitorRecorder recorder(*server);
     ASSERT_TRUE(recorder.recording());
-    // Asked for within two seconds, rested two seconds after that.
-    expectSosThroughTheNewConnection(id, *program, recorder, 6s);
+    // Asked for as a server that went away, and rested as after a restart.
+    expectSosThroughTheNewConnection(id, *program, recorder, RestAfterARestart);
 }
 
 } // namespace
