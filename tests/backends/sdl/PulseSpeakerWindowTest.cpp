@@ -222,7 +222,8 @@ TEST_F(PulseSpeakerTest, ASoundServerThatStartsAfterTheProgramIsUsed) {
     auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    if (program->errors().find("no sound server answers yet") == std::string::npos) {
+    // Where SDL finds a sound device of its own, the program plays through it instead.
+    if (program->errors().find("running without sound") == std::string::npos) {
         ASSERT_TRUE(display->closeWindow(id));
         program->waitForExit(5s);
         GTEST_SKIP() << "without the server the program found a sound device: "
