@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts SIGNALHI (or SIGNALLO with "lo") in a window.
-# The programs keep their messages in the data folder below, never in the checkout. Without a
+# Installs what is missing, builds, and starts SIGNALHI (or SIGNALLO with "lo", the course
+# with "corso") in a window. The programs keep their messages and records in the data folder below, never in the checkout. Without a
 # display it plays a short scripted demonstration headless instead, into demo/. "web" builds
 # the web page of both editions and serves it on 127.0.0.1, on PORT or the first free port
 # from 8000.
 set -euo pipefail
 cd "$(dirname "$0")"
 edition=${1:-hi}
-case "$edition" in hi | lo | web) ;; *) echo "usage: ./run.sh [hi|lo|web]" >&2; exit 2 ;; esac
+case "$edition" in hi | lo | corso | web) ;; *) echo "usage: ./run.sh [hi|lo|corso|web]" >&2; exit 2 ;; esac
 if [ "$edition" = web ]; then
     ./backends/web/build.sh
     exec python3 backends/web/serve.py build-web/site
@@ -28,11 +28,17 @@ fi
 
 echo "No display here (no X or Wayland session), so signal$edition cannot open its window."
 echo "Playing a short demonstration headless instead, with build-run/signalscript:"
-echo "the title page, the main menu, the scout signalling a phrase, the alphabet card."
+script=demo.script
+if [ "$edition" = corso ]; then
+    echo "a new learner, lesson 1 sent and answered, the result and the progress drawn."
+    script=demo-corso.script
+else
+    echo "the title page, the main menu, the scout signalling a phrase, the alphabet card."
+fi
 rm -rf demo
 mkdir demo
 printf 'sos\r\n' >demo/messaggi.1  # the message the demonstration sends
-(cd demo && ../build-run/signalscript --edition "$edition" --wav demo.wav ../runner/demo.script >demo.txt)
+(cd demo && ../build-run/signalscript --edition "$edition" --wav demo.wav "../runner/$script" >demo.txt)
 echo "Written into demo/:"
 for file in demo/*.png; do
     echo "  $file"

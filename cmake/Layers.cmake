@@ -14,9 +14,9 @@ set(SIGNAL_LAYERS
     "shell: device trainer picture keying messages morse"
     "course: device trainer picture messages"
     "backends/headless: device"
-    "backends/sdl: device trainer picture keying messages morse shell"
-    "backends/web: device trainer picture keying messages morse shell"
-    "runner: device trainer picture keying messages morse shell backends/headless"
+    "backends/sdl: device trainer picture keying messages morse shell course"
+    "backends/web: device trainer picture keying messages morse shell course"
+    "runner: device trainer picture keying messages morse shell course backends/headless"
     "generators: device trainer picture backends/headless runner")
 
 if(CMAKE_SCRIPT_MODE_FILE)

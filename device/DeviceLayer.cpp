@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace trainer {
 
@@ -324,6 +325,12 @@ PitTime DeviceLayer::programTime() {
     return std::clamp(s.wokeFor, tickStarted, now);
 }
 
+void DeviceLayer::scheduleTone(const ToneRecord& tone) {
+    State& s = step();
+    s.tones.add(tone);
+    s.platform.scheduleTone(tone);
+}
+
 const ToneLog& DeviceLayer::toneLog() const {
     return view().tones;
 }
@@ -334,6 +341,16 @@ std::string DeviceLayer::pollKey() {
     State& s = step();
     s.keyboard.takeEvents();
     return s.keyboard.takeKey();
+}
+
+void DeviceLayer::watchKeyTransitions(bool on) {
+    step().keyboard.watchTransitions(on);
+}
+
+std::optional<KeyTransition> DeviceLayer::takeKeyTransition() {
+    State& s = step();
+    s.keyboard.takeEvents();
+    return s.keyboard.takeTransition();
 }
 
 char DeviceLayer::readKey() {
@@ -494,6 +511,28 @@ float DeviceLayer::randomUnit() {
     return s.random.unit();
 }
 
+// Days to a civil date by Howard Hinnant's days_from_civil, run backwards.
+std::string DeviceLayer::localDateTime() {
+    const std::int64_t seconds = step().platform.localTime();
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const std::int64_t ofDay = seconds - days * 86400;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld",
+                  static_cast<long long>(year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(ofDay / 3600),
+                  static_cast<long long>(ofDay % 3600 / 60));
+    return text;
+}
+
 // The tick to sleep to is taken before the picture is shown: a picture that takes long to
 // show may carry the clock into the next tick, and sleeping to the one after would make the
 // caller's wait end a whole tick late.
@@ -517,6 +556,12 @@ void DeviceLayer::idleUntilKey() {
 
 PitTime DeviceLayer::nextTick() {
     return (unguarded().platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+}
+
+void DeviceLayer::idleUntil(PitTime deadline) {
+    presentIfChanged();
+    sleepUntil(deadline);
+    endIfQuitRequested();
 }
 
 void DeviceLayer::presentIfChanged() {

@@ -5,6 +5,7 @@
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
 #include "device/KeyOffer.h"
+#include "device/KeyTransition.h"
 #include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
@@ -92,6 +93,8 @@ class DeviceLayer {
     void setBackgroundSound();
     void tone(float hertz, float ticks);
     const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
+    // A tone of the caller's making, put on the schedule as it is (its start may lie ahead).
+    void scheduleTone(const ToneRecord& tone);
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits
@@ -100,6 +103,9 @@ class DeviceLayer {
     // "Redo from start" and are asked again.
     std::string readLine(std::string_view prompt, bool questionMark);
     float readNumber(std::string_view prompt);
+    // Every key going down or coming up, with its time, while watched (a key held down).
+    void watchKeyTransitions(bool on);
+    std::optional<KeyTransition> takeKeyTransition();
 
     // --- Keys on offer ---------------------------------------------------------------------
     // What the waits from now on take (the hot keys that are on come with it); the offer
@@ -119,12 +125,16 @@ class DeviceLayer {
     double clockSeconds(); // seconds with hundredths, in steps of one tick; never goes back
     PitTime now();
     void seedRandomFromClock();
-    float randomUnit(); // [0, 1)
+    std::string localDateTime(); // "2026-12-25 14:30", the platform's local calendar
+    float randomUnit();          // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
     // The same where nothing changes until a key comes; the platform may sleep through the
     // ticks until one does.
     void idleUntilKey();
+    // The same to a program time of the caller's: a picture changed for a moment ahead is
+    // shown as soon as the moment has come.
+    void idleUntil(PitTime deadline);
 
     // --- Files of the current directory and the listing command --------------------------
     void allowListing(const NumberedListing& listing); // a command line runCommand carries out

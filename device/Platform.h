@@ -6,6 +6,7 @@
 #include "device/Pit.h"
 #include "device/ToneRecord.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace trainer {
@@ -43,6 +44,10 @@ class Platform {
 
     // True once the user has asked the program to end (the window was closed).
     virtual bool quitRequested() { return false; }
+
+    // The local date and time, as seconds since 1970-01-01 00:00 of the local clock: the
+    // machine's own, unless a backend keeps a calendar of its own.
+    virtual std::int64_t localTime();
 };
 
 // Thrown by the device when the program ends (menu entry 5, or the window closed).

@@ -47,6 +47,8 @@ std::optional<PitTime> ScriptSession::advance(const ScriptCommand& command, PitT
             platform_.pressKey(key);
         }
         return std::nullopt;
+    case CommandKind::Hold:
+        return hold(command, now);
     case CommandKind::Wait:
     case CommandKind::Until:
         if (!started_) {
@@ -79,6 +81,22 @@ bool ScriptSession::textShowsNow(const std::string& text) {
     }
     textLookedAt_ = changes;
     return screenShows(trainer_.device, text);
+}
+
+std::optional<PitTime> ScriptSession::hold(const ScriptCommand& command, PitTime now) {
+    KeyEvent key = command.keys.front();
+    if (!started_) {
+        started_ = true;
+        endsAt_ = now + command.duration;
+        platform_.pressKey(key);
+        return now;
+    }
+    if (now < endsAt_) {
+        return endsAt_;
+    }
+    key.released = true;
+    platform_.pressKey(key, endsAt_);
+    return std::nullopt;
 }
 
 void ScriptSession::report(const ScriptCommand& command, PitTime now) {

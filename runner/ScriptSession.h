@@ -36,6 +36,7 @@ class ScriptSession {
     // or nothing when the command is done and the next one may run at once.
     std::optional<PitTime> advance(const ScriptCommand& command, PitTime now);
     bool textShowsNow(const std::string& text);
+    std::optional<PitTime> hold(const ScriptCommand& command, PitTime now);
     void report(const ScriptCommand& command, PitTime now);
     [[noreturn]] void fail(const ScriptCommand& command, PitTime now);
     [[noreturn]] void stop(int status);

@@ -107,6 +107,19 @@ KeyEvent withCharacter(KeyEvent event, int character) {
 
 } // namespace
 
+std::optional<KeyEvent> BrowserKeyboard::release(const BrowserKey& key) {
+    if (isModifierOrLock(key)) {
+        return std::nullopt;
+    }
+    KeyEvent event;
+    event.scanCode = pcScanCodeOf(key.code);
+    event.released = true;
+    if (event.scanCode == 0) {
+        return std::nullopt;
+    }
+    return event;
+}
+
 std::optional<KeyEvent> BrowserKeyboard::press(const BrowserKey& key) {
     if (isModifierOrLock(key) || (key.state & BrowserKey::Meta)) {
         return std::nullopt;

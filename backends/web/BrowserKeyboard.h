@@ -16,7 +16,7 @@ struct BrowserKey {
 
     // The bits of `state`.
     static constexpr std::uint32_t Shift = 1, Ctrl = 2, Alt = 4, AltGraph = 8, CapsLock = 16,
-                                   NumLock = 32, Meta = 64;
+                                   NumLock = 32, Meta = 64, Released = 128;
 };
 
 // Turns the browser's keydown events into the PC keyboard's key presses, as the window does
@@ -29,6 +29,8 @@ namespace BrowserKeyboard {
 // Nothing for a modifier or lock key alone, a chord of the browser's own (the Meta key),
 // or a key that types no character the PC has.
 std::optional<KeyEvent> press(const BrowserKey& key);
+// A keyup (state Released): the physical key let go; nothing for a modifier or lock key.
+std::optional<KeyEvent> release(const BrowserKey& key);
 
 } // namespace BrowserKeyboard
 

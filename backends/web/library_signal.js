@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
       SignalBrowser.canvas = canvas;
       SignalBrowser.context2d = canvas.getContext('2d', { alpha: false });
       canvas.addEventListener('keydown', SignalBrowser.keyDown);
+      canvas.addEventListener('keyup', SignalBrowser.keyUp);
       canvas.addEventListener('pointerdown', SignalBrowser.startSound);
       document.addEventListener('keydown', SignalBrowser.startSound, true);
       Module['signalTones'] = SignalBrowser.tones;
@@ -85,6 +86,17 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // A key let go: the program sees it only where it watches a key held down.
+    keyUp: function (event) {
+      if (SignalBrowser.ownsKey(event)) {
+        event.preventDefault();
+      }
+      SignalBrowser.keys.push({ code: event.code, key: event.key, state: 128 });
+      if (SignalBrowser.wake) {
+        SignalBrowser.wake();
+      }
+    },
+
     toggleFullScreen: function () {
       var screen = Module['fullScreenElement'] || SignalBrowser.canvas;
       if (document.fullscreenElement) {
@@ -121,6 +133,25 @@ mergeInto(LibraryManager.library, {
           SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
         }, function () {});
       }
+    },
+
+    // A gain that rises over the edge as half a cosine, holds, and falls the same way, so the
+    // sine starts and stops without a click.
+    raisedCosine: function (audio, source, start, end, edge) {
+      edge = Math.min(edge, (end - start) / 2);
+      var steps = 32;
+      var rise = new Float32Array(steps);
+      var fall = new Float32Array(steps);
+      for (var i = 0; i < steps; ++i) {
+        rise[i] = 0.5 - 0.5 * Math.cos(Math.PI * i / (steps - 1));
+        fall[i] = 1 - rise[i];
+      }
+      var envelope = audio.createGain();
+      envelope.gain.setValueAtTime(0, start);
+      envelope.gain.setValueCurveAtTime(rise, start, edge);
+      envelope.gain.setValueCurveAtTime(fall, end - edge, edge);
+      source.connect(envelope);
+      return envelope;
     },
 
     soundOn: function () {
@@ -230,7 +261,7 @@ mergeInto(LibraryManager.library, {
 
   // A tone at a time of the program's clock; it sounds only once sound is on.
   signal_tone__deps: ['$SignalBrowser'],
-  signal_tone: function (startMs, lengthMs, hertz) {
+  signal_tone: function (startMs, lengthMs, hertz, edgeMs) {
     var audio = SignalBrowser.audio;
     if (!SignalBrowser.soundOn() || lengthMs <= 0) {
       return;
@@ -243,19 +274,32 @@ mergeInto(LibraryManager.library, {
       return; // wholly in the past: the tab slept through it
     }
     SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
-                               scheduled: scheduled, programStart: startMs / 1000 });
+                               scheduled: scheduled, programStart: startMs / 1000,
+                               wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs });
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
       return; // a square wave the output cannot draw is silent
     }
     var oscillator = audio.createOscillator();
-    oscillator.type = 'square';
     oscillator.frequency.value = hertz;
-    oscillator.connect(audio.signalInput);
+    var envelope = null;
+    if (edgeMs > 0) {
+      oscillator.type = 'sine';
+      envelope = SignalBrowser.raisedCosine(audio, oscillator, start, end, edgeMs / 1000);
+      envelope.connect(audio.signalInput);
+    } else {
+      oscillator.type = 'square';
+      oscillator.connect(audio.signalInput);
+    }
     oscillator.start(start);
     oscillator.stop(end);
-    oscillator.onended = function () { oscillator.disconnect(); };
+    oscillator.onended = function () {
+      oscillator.disconnect();
+      if (envelope) {
+        envelope.disconnect();
+      }
+    };
   },
 
   signal_offer_keys: function (keys, everyKey, typedLine) {

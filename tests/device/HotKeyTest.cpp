@@ -243,6 +243,7 @@ TEST_F(HotKeyTest, OfferingKeysIsNoStepBoundary) {
 TEST_F(HotKeyTest, EachOperationThatChangesThePcLetsADueHotKeyActFirst) {
     DeviceLayer& d = m.device;
     const Image image = d.getImage({0, 0}, {3, 3});
+    const ToneRecord sine = sineTone(0, 100, 700, 5);
     const std::vector<std::pair<const char*, std::function<void()>>> operations{
         {"setScreenMode", [&] { d.setScreenMode(); }},
         {"setPalette", [&] { d.setPalette({}); }},
@@ -315,6 +316,10 @@ TEST_F(HotKeyTest, EachOperationThatChangesThePcLetsADueHotKeyActFirst) {
         {"now", [&] { d.now(); }},
         {"seedRandomFromClock", [&] { d.seedRandomFromClock(); }},
         {"randomUnit", [&] { d.randomUnit(); }},
+        {"localDateTime", [&] { d.localDateTime(); }},
+        {"scheduleTone", [&] { d.scheduleTone(sine); }},
+        {"watchKeyTransitions", [&] { d.watchKeyTransitions(true); }},
+        {"takeKeyTransition", [&] { d.takeKeyTransition(); }},
     };
     for (const auto& [name, operation] : operations) {
         log.clear();
