@@ -24,22 +24,63 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void showLearners(Course& course, const std::vector<std::string>& names) {
+// The learners of one page, numbered 1 to 9 on it.
+struct Page {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool hasNext = false;
+    bool hasPrevious() const { return first > 0; }
+};
+
+Page pageAt(std::size_t first, std::size_t learners) {
+    const auto shown = static_cast<std::size_t>(course::LearnersShown);
+    const std::size_t count = std::min(shown, learners - std::min(first, learners));
+    return {first, count, first + count < learners};
+}
+
+void showLearners(Course& course, const std::vector<std::string>& names, const Page& page) {
     CourseScreen::begin(course, course::ProgramTitle, "Chi si allena?");
     int row = course::FirstListRow;
-    for (std::size_t i = 0; i < names.size() && i < course::LearnersShown; ++i) {
-        const LearnerRecordFile file = LearnerRecordFile::load(course.device, names[i]);
-        std::string line = std::to_string(i + 1) + ". " + names[i];
+    for (std::size_t i = 0; i < page.count; ++i) {
+        const std::string& name = names[page.first + i];
+        const LearnerRecordFile file = LearnerRecordFile::load(course.device, name);
+        std::string line = std::to_string(i + 1) + ". " + name;
         line.resize(course::NameLength + 4, ' ');
         if (file.state() == LearnerRecordFile::State::Read) {
             line += "lezione " + std::to_string(file.record().lesson);
         }
         CourseScreen::printAt(course, row++, 1, line);
     }
+    if (page.hasNext || page.hasPrevious()) {
+        CourseScreen::printAt(course, course::SubheadingRow, 40,
+                              "allievi " + std::to_string(page.first + 1) + "-" +
+                                  std::to_string(page.first + page.count) + " di " +
+                                  std::to_string(names.size()));
+    }
     CourseScreen::printAt(course, row + 1, 1, "N. ");
     CourseScreen::printAt(course, row + 1, 4, "Nome nuovo", TextColour::Name);
+    if (page.hasNext) {
+        CourseScreen::printAt(course, row + 1, 20, "S. ");
+        CourseScreen::printAt(course, row + 1, 23, "Seguenti", TextColour::Name);
+    }
+    if (page.hasPrevious()) {
+        CourseScreen::printAt(course, row + 1, 36, "P. ");
+        CourseScreen::printAt(course, row + 1, 39, "Precedenti", TextColour::Name);
+    }
     CourseScreen::printAt(course, row + 2, 1, "Esc. ");
     CourseScreen::printAt(course, row + 2, 6, "Fine", TextColour::Name);
+}
+
+// The keys the page takes: its numbers, a new name, the pages beside it and Esc.
+KeyOffer pageKeys(const Page& page) {
+    std::string keys;
+    for (std::size_t i = 1; i <= page.count; ++i) {
+        keys += static_cast<char>('0' + i);
+    }
+    keys += 'n';
+    keys += page.hasNext ? "s" : "";
+    keys += page.hasPrevious() ? "p" : "";
+    return KeyOffer::ofCharacters(keys).with(KeyOffer::of({"Esc"}));
 }
 
 std::string askNewName(Course& course) {
@@ -74,21 +115,28 @@ void open(Course& course, const std::string& name) {
 void LearnerChoice::run(Course& course) {
     DeviceLayer& device = course.device;
     const std::vector<std::string> names = LearnerRecordFile::learners(device);
-    showLearners(course, names);
+    const auto pageSize = static_cast<std::size_t>(course::LearnersShown);
+    Page page = pageAt(0, names.size());
+    showLearners(course, names, page);
     for (;;) {
-        std::string keys;
-        for (std::size_t i = 1; i <= names.size() && i <= course::LearnersShown; ++i) {
-            keys += static_cast<char>('0' + i);
-        }
-        const std::optional<char> choice = CourseScreen::readChoice(
-            course, KeyOffer::ofCharacters(keys + "n").with(KeyOffer::of({"Esc"})));
+        const std::optional<char> choice = CourseScreen::readChoice(course, pageKeys(page));
         if (!choice) {
-            showLearners(course, names);
+            showLearners(course, names, page);
             continue;
         }
         const char key = *choice;
         if (key == Escape) {
             device.endProgram();
+        }
+        if ((key == 's' || key == 'S') && page.hasNext) {
+            page = pageAt(page.first + pageSize, names.size());
+            showLearners(course, names, page);
+            continue;
+        }
+        if ((key == 'p' || key == 'P') && page.hasPrevious()) {
+            page = pageAt(page.first - pageSize, names.size());
+            showLearners(course, names, page);
+            continue;
         }
         if (key == 'n' || key == 'N') {
             const std::string name = askNewName(course);
@@ -102,9 +150,8 @@ void LearnerChoice::run(Course& course) {
             return;
         }
         const int number = key - '0';
-        if (number >= 1 && number <= static_cast<int>(names.size()) &&
-            number <= course::LearnersShown) {
-            open(course, names[static_cast<std::size_t>(number - 1)]);
+        if (number >= 1 && number <= static_cast<int>(page.count)) {
+            open(course, names[page.first + static_cast<std::size_t>(number - 1)]);
             return;
         }
     }

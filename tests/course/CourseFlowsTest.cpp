@@ -146,6 +146,66 @@ TEST_F(CourseFlowsTest, ARecordThatCannotBeReadIsSaidSoAndNeverWritten) {
     EXPECT_EQ(file(name), unreadable);
 }
 
+// A patrol of twelve: the first page lists nine, S turns to the other three (their keys
+// offered in place of the first page's), P turns back, and a learner of the second page is
+// the one opened.
+TEST_F(CourseFlowsTest, EveryLearnerOfALargePatrolCanBeChosenPageByPage) {
+    for (int i = 1; i <= 12; ++i) {
+        LearnerRecord record;
+        record.name = "Allievo" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        record.lesson = i;
+        writeFile(session.directory.path() / LearnerRecord::fileName(record.name), record.text());
+    }
+    std::string first;
+    std::string second;
+    std::string back;
+    KeyOffer firstOffer;
+    KeyOffer secondOffer;
+    session.script({"until Chi si allena?"});
+    session.then([&] {
+        first = session.screen();
+        firstOffer = session.device.keyOffer();
+    });
+    session.script({"key s", "until Allievo12"});
+    session.then([&] {
+        second = session.screen();
+        secondOffer = session.device.keyOffer();
+    });
+    session.script({"key p", "until Allievo01"});
+    session.then([&] { back = session.screen(); });
+    session.script({"key s", "until Allievo12", "key 2", "until 1. Lezione: gruppi", "key 7",
+                    "until Progressi di"});
+    std::string progress;
+    session.then([&] { progress = session.screen(); });
+    run();
+    const auto offers = [](const KeyOffer& offer, char key) {
+        return offer.offers(typingKey(key).scanCode);
+    };
+    EXPECT_NE(first.find("9. Allievo09"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Allievo10"), std::string::npos) << first;
+    EXPECT_NE(first.find("S. Seguenti"), std::string::npos) << first;
+    EXPECT_EQ(first.find("P. Precedenti"), std::string::npos) << first;
+    EXPECT_NE(first.find("allievi 1-9 di 12"), std::string::npos) << first;
+    for (char key : {'1', '9', 'n', 's'}) {
+        EXPECT_TRUE(offers(firstOffer, key)) << key;
+    }
+    EXPECT_FALSE(offers(firstOffer, 'p'));
+    EXPECT_NE(second.find("1. Allievo10            lezione 10"), std::string::npos) << second;
+    EXPECT_NE(second.find("3. Allievo12"), std::string::npos) << second;
+    EXPECT_EQ(second.find("Allievo09"), std::string::npos) << second;
+    EXPECT_NE(second.find("P. Precedenti"), std::string::npos) << second;
+    EXPECT_EQ(second.find("S. Seguenti"), std::string::npos) << second;
+    EXPECT_NE(second.find("allievi 10-12 di 12"), std::string::npos) << second;
+    for (char key : {'1', '3', 'n', 'p'}) {
+        EXPECT_TRUE(offers(secondOffer, key)) << key;
+    }
+    for (char key : {'4', '9', 's'}) {
+        EXPECT_FALSE(offers(secondOffer, key)) << key;
+    }
+    EXPECT_NE(back.find("1. Allievo01"), std::string::npos) << back;
+    EXPECT_NE(progress.find("Progressi di Allievo11"), std::string::npos) << progress;
+}
+
 // F1 shows the alphabet card over the menu while it waits; the key that closes it brings the
 // whole menu back.
 TEST_F(CourseFlowsTest, FOneShowsTheAlphabetCardAndTheMenuComesBack) {
