@@ -40,6 +40,7 @@ class Watched final : public Platform {
         check(titleDrawn, frames);
     }
     void scheduleTone(const ToneRecord& tone) override { inner_.scheduleTone(tone); }
+    void endToneAt(PitTime at) override { inner_.endToneAt(at); }
     bool quitRequested() override { return inner_.quitRequested(); }
 
   private:

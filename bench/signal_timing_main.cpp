@@ -56,6 +56,7 @@ class Recorded final : public Platform {
     void sleepUntil(PitTime deadline) override { inner_.sleepUntil(deadline); }
     void present(const Framebuffer& screen) override { inner_.present(screen); }
     void scheduleTone(const ToneRecord& tone) override { inner_.scheduleTone(tone); }
+    void endToneAt(PitTime at) override { inner_.endToneAt(at); }
     bool quitRequested() override { return inner_.quitRequested(); }
 
   private:

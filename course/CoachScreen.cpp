@@ -22,6 +22,8 @@ constexpr std::uint8_t SpaceScanCode = 0x39;
 constexpr char Return = 13;
 constexpr char Escape = 27;
 constexpr int DecodedRow = 33;
+// The longest a held key sounds; its release ends the tone sooner.
+constexpr double LongestHoldMs = 60'000;
 
 // The text row just above a pixel row.
 int rowAbove(int y) {
@@ -58,13 +60,36 @@ void showDecoded(Course& course, const Keying& keying, const CourseTiming& ideal
     CourseScreen::printAt(course, DecodedRow, 1, result.decoded, TextColour::Value);
 }
 
-void take(Keying& keying, const KeyTransition& transition, ScoutSignal& picture) {
+// The learner's tone while the key is down, when the channel sounds.
+struct KeyTone {
+    DeviceLayer& device;
+    bool sounds;
+    CourseTone tone;
+
+    void press(PitTime at) const {
+        if (sounds) {
+            device.scheduleTone(sineTone(at, pitOfMs(LongestHoldMs), static_cast<float>(tone.hertz),
+                                         static_cast<float>(tone.edgeMs)));
+        }
+    }
+    void release(PitTime at) const {
+        if (sounds) {
+            device.endToneAt(at);
+        }
+    }
+};
+
+void take(Keying& keying, const KeyTransition& transition, ScoutSignal& picture,
+          const KeyTone& sound) {
     if (transition.scanCode != SpaceScanCode) {
         return;
     }
     if (transition.down) {
         if (keying.upAt) {
             keying.gapMs.push_back(msOf(transition.at - *keying.upAt));
+        }
+        if (!keying.downAt) {
+            sound.press(transition.at);
         }
         keying.downAt = transition.at;
         picture.on(false);
@@ -74,6 +99,7 @@ void take(Keying& keying, const KeyTransition& transition, ScoutSignal& picture)
         keying.pressMs.push_back(msOf(transition.at - *keying.downAt));
         keying.upAt = transition.at;
         keying.downAt.reset();
+        sound.release(transition.at);
         picture.off();
     }
 }
@@ -83,6 +109,7 @@ Keying keyUntilReturn(Course& course, const CourseTiming& ideal) {
     DeviceLayer& device = course.device;
     ScoutSignal picture(course.trainer, pictureChannel(course));
     Keying keying;
+    const KeyTone sound{device, channelSounds(course.settings().channel), course.tone().clamped()};
     const OfferedKeys keys(device, KeyOffer::of({"Space", "Return", "Esc"}));
     picture.begin();
     device.watchKeyTransitions(true);
@@ -90,7 +117,7 @@ Keying keyUntilReturn(Course& course, const CourseTiming& ideal) {
     for (;;) {
         while (auto transition = device.takeKeyTransition()) {
             const bool released = !transition->down && keying.downAt;
-            take(keying, *transition, picture);
+            take(keying, *transition, picture, sound);
             if (released) {
                 showDecoded(course, keying, ideal);
             }
@@ -108,6 +135,9 @@ Keying keyUntilReturn(Course& course, const CourseTiming& ideal) {
         } else if (key.empty()) {
             device.idle();
         }
+    }
+    if (keying.downAt) {
+        sound.release(device.now());
     }
     device.watchKeyTransitions(false);
     picture.end();

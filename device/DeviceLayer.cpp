@@ -331,6 +331,12 @@ void DeviceLayer::scheduleTone(const ToneRecord& tone) {
     s.platform.scheduleTone(tone);
 }
 
+void DeviceLayer::endToneAt(PitTime at) {
+    State& s = step();
+    s.tones.endLastAt(at);
+    s.platform.endToneAt(at);
+}
+
 const ToneLog& DeviceLayer::toneLog() const {
     return view().tones;
 }

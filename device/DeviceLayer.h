@@ -95,6 +95,8 @@ class DeviceLayer {
     const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
     // A tone of the caller's making, put on the schedule as it is (its start may lie ahead).
     void scheduleTone(const ToneRecord& tone);
+    // The latest tone ends at `at` instead, when that is sooner (the platform's endToneAt).
+    void endToneAt(PitTime at);
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits

@@ -37,6 +37,9 @@ class Platform {
 
     // A tone has been put on the speaker's schedule (its start may lie in the future).
     virtual void scheduleTone(const ToneRecord& tone) = 0;
+    // The latest sine tone scheduled ends at `at` instead (when that is sooner), falling over
+    // its edge up to then: a tone held for as long as a key is.
+    virtual void endToneAt(PitTime at) = 0;
 
     // The keys the program's waits take from now on, for a backend that shows keys to touch.
     // Told only when it changes; the program runs the same whatever a backend does with it.

@@ -1,5 +1,7 @@
 #include "device/ToneLog.h"
 
+#include <algorithm>
+
 namespace trainer {
 
 void ToneLog::add(const ToneRecord& tone) {
@@ -8,6 +10,14 @@ void ToneLog::add(const ToneRecord& tone) {
         ++dropped_;
     }
     recent_.push_back(tone);
+}
+
+void ToneLog::endLastAt(PitTime at) {
+    if (recent_.empty() || recent_.back().wave != ToneWave::Sine) {
+        return;
+    }
+    ToneRecord& last = recent_.back();
+    last.pitLength = std::clamp<PitTime>(at - last.startsAt, 0, last.pitLength);
 }
 
 } // namespace trainer

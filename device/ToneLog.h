@@ -16,6 +16,8 @@ class ToneLog {
     static constexpr std::size_t Capacity = 4096;
 
     void add(const ToneRecord& tone);
+    // The latest sine tone is cut short to end at `at`.
+    void endLastAt(PitTime at);
 
     std::size_t size() const { return recent_.size(); }
     bool empty() const { return recent_.empty(); }

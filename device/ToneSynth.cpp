@@ -28,6 +28,31 @@ void ToneSynth::schedule(const ToneRecord& tone) {
     queue_.insert(std::find_if(queue_.begin(), queue_.end(), later), tone);
 }
 
+void ToneSynth::endToneAt(PitTime at) {
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty() && queue_.back().wave == ToneWave::Sine) {
+        ToneRecord& queued = queue_.back();
+        queued.pitLength = std::clamp<PitTime>(at - queued.startsAt, 0, queued.pitLength);
+        if (queued.pitLength <= 0) {
+            queue_.pop_back();
+        }
+        return;
+    }
+    if (!sine_ || remaining_ <= 0) {
+        return;
+    }
+    const std::int64_t samples = std::max<std::int64_t>(
+        sineSample_ + 1, std::llround(static_cast<double>(at - sounding_.startsAt) * sampleRate_ /
+                                      PitUnitsPerSecond));
+    if (samples >= sine_->samples()) {
+        return;
+    }
+    // The same carrier and rising edge, the falling edge ending at the new length.
+    sine_.emplace(sampleRate_, sounding_.hertz, samples,
+                  std::min(sine_->edgeSamples(), samples / 2), SineAmplitude);
+    remaining_ = samples - sineSample_;
+}
+
 ToneSynth::StartStats ToneSynth::startStats() const {
     std::lock_guard lock(mutex_);
     return stats_;
@@ -126,6 +151,8 @@ bool ToneSynth::startNextTone(PitTime at, PitTime latency) {
                       SineTone::edgeSamplesOf(sampleRate_, tone.edgeMilliseconds, remaining_),
                       SineAmplitude);
         sineSample_ = 0;
+        sounding_ = tone;
+        sounding_.hertz = static_cast<float>(std::max(0.0, hertz));
     }
     PitTime delay = at + latency - tone.startsAt;
     ++stats_.count;

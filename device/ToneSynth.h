@@ -27,6 +27,9 @@ class ToneSynth {
     explicit ToneSynth(int sampleRate);
 
     void schedule(const ToneRecord& tone);
+    // The latest sine tone, queued or sounding, ends at `at` when that is sooner, its falling
+    // edge moved to end there.
+    void endToneAt(PitTime at);
     // Fills `frames` mono samples, the first of which is due at program time `start` and
     // sounds `latency` after that.
     void render(float* out, int frames, PitTime start, PitTime latency = 0);
@@ -60,6 +63,7 @@ class ToneSynth {
     float level_ = 0;
     std::optional<SineTone> sine_; // the sounding tone, when it is a sine
     std::int64_t sineSample_ = 0;
+    ToneRecord sounding_; // the tone the sine was made for
 };
 
 } // namespace trainer

@@ -77,6 +77,12 @@ void HeadlessPlatform::scheduleTone(const ToneRecord& tone) {
     }
 }
 
+void HeadlessPlatform::endToneAt(PitTime at) {
+    if (onToneEnd) {
+        onToneEnd(at);
+    }
+}
+
 std::int64_t HeadlessPlatform::localTime() {
     return calendarStart + now() / PitUnitsPerSecond;
 }

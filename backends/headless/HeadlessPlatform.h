@@ -29,6 +29,7 @@ class HeadlessPlatform : public Platform {
     void sleepUntil(PitTime deadline) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
+    void endToneAt(PitTime at) override;
     // The calendar moves with the program's clock from calendarStart, so that a run is the
     // same on any day.
     std::int64_t localTime() override;
@@ -49,6 +50,7 @@ class HeadlessPlatform : public Platform {
 
     // Called with every tone the program puts on the speaker's schedule, as it does.
     std::function<void(const ToneRecord&)> onTone;
+    std::function<void(PitTime)> onToneEnd; // the latest tone cut short to end then
 
     // Moves the virtual clock forward by itself, as time passing outside the program.
     void advance(PitTime by);

@@ -129,6 +129,12 @@ void SdlPlatform::scheduleTone(const ToneRecord& tone) {
     }
 }
 
+void SdlPlatform::endToneAt(PitTime at) {
+    if (speaker_) {
+        speaker_->endToneAt(at);
+    }
+}
+
 bool SdlPlatform::quitRequested() {
     return quit_;
 }

@@ -54,6 +54,7 @@ class SdlPlatform final : public Platform {
     void sleepUntilKey(PitTime nextTick) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
+    void endToneAt(PitTime at) override;
     bool quitRequested() override;
 
     SdlMeasurements measurements() const;

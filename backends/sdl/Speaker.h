@@ -24,6 +24,7 @@ class Speaker final : private SampleSource {
     Speaker& operator=(const Speaker&) = delete;
 
     void schedule(const ToneRecord& tone);
+    void endToneAt(PitTime at) { synth_->endToneAt(at); }
     // Rests the output when nothing has been due for a while, and connects anew to a sound
     // server that went away; called whenever the program wakes. A server that goes away
     // wakes the program with an SDL event.

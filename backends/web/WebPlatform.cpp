@@ -60,6 +60,10 @@ void WebPlatform::scheduleTone(const ToneRecord& tone) {
                 tone.wave == ToneWave::Sine ? std::max(tone.edgeMilliseconds, 0.001f) : 0.0);
 }
 
+void WebPlatform::endToneAt(PitTime at) {
+    signal_end_tone(pitToMilliseconds(at));
+}
+
 void WebPlatform::offerKeys(const KeyOffer& offer) {
     signal_offer_keys(browserOfferText(offer).c_str(), offer.everyKeyWanted() ? 1 : 0,
                       offer.typedLineWanted() ? 1 : 0);

@@ -24,6 +24,7 @@ class WebPlatform final : public Platform {
     void sleepUntil(PitTime deadline) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
+    void endToneAt(PitTime at) override;
     void offerKeys(const KeyOffer& offer) override;
 
     // The page shows that the program has ended.

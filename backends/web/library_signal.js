@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     audioOffset: 0, // audio clock seconds minus program clock seconds
     lastToneEnd: -Infinity, // on the audio clock
+    latestTone: null, // the latest sine tone, which a held key may end sooner
     observer: null, // the test build's hooks (test_hooks_pre.js): tones, pictures, speaker
 
     // Time from a tone's request to the audio clock: the wait of the program's thread before
@@ -270,6 +271,7 @@ mergeInto(LibraryManager.library, {
   signal_tone__deps: ['$SignalBrowser'],
   signal_tone: function (startMs, lengthMs, hertz, edgeMs) {
     var audio = SignalBrowser.audio;
+    SignalBrowser.latestTone = null;
     if (!SignalBrowser.soundOn() || lengthMs <= 0) {
       return;
     }
@@ -303,12 +305,41 @@ mergeInto(LibraryManager.library, {
     }
     oscillator.start(start);
     oscillator.stop(end);
+    SignalBrowser.latestTone = envelope
+      ? { oscillator: oscillator, envelope: envelope, start: start, end: end,
+          edge: Math.min(edgeMs / 1000, (end - start) / 2) }
+      : null;
     oscillator.onended = function () {
       oscillator.disconnect();
       if (envelope) {
         envelope.disconnect();
       }
     };
+  },
+
+  // The latest sine tone ends at a time of the program's clock, falling over its edge to it.
+  signal_end_tone__deps: ['$SignalBrowser'],
+  signal_end_tone: function (atMs) {
+    var tone = SignalBrowser.latestTone;
+    if (!tone) {
+      return;
+    }
+    var audio = SignalBrowser.audio;
+    var fallFrom = Math.max(SignalBrowser.audioTime(atMs / 1000) - tone.edge, audio.currentTime,
+                            tone.start + tone.edge);
+    if (fallFrom + tone.edge >= tone.end) {
+      return;
+    }
+    var steps = 32;
+    var fall = new Float32Array(steps);
+    for (var i = 0; i < steps; ++i) {
+      fall[i] = 0.5 + 0.5 * Math.cos(Math.PI * i / (steps - 1));
+    }
+    tone.envelope.gain.cancelScheduledValues(fallFrom);
+    tone.envelope.gain.setValueCurveAtTime(fall, fallFrom, tone.edge);
+    tone.oscillator.stop(fallFrom + tone.edge);
+    tone.end = fallFrom + tone.edge;
+    SignalBrowser.latestTone = null;
   },
 
   signal_offer_keys: function (keys, everyKey, typedLine) {

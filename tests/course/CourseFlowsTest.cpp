@@ -206,6 +206,52 @@ TEST_F(CourseFlowsTest, EveryLearnerOfALargePatrolCanBeChosenPageByPage) {
     EXPECT_NE(progress.find("Progressi di Allievo11"), std::string::npos) << progress;
 }
 
+// The sending coach sounds the learner's tone from each press of Space to its release, with
+// the record's pitch and edges, on a channel with sound; on the flags alone it stays silent.
+TEST_F(CourseFlowsTest, TheSendingCoachSoundsTheToneWhileTheKeyIsHeld) {
+    struct Case {
+        CourseChannel channel;
+        bool sounds;
+    };
+    for (const Case& c : {Case{CourseChannel::SoundAndFlags, true},
+                          Case{CourseChannel::Flags, false}, Case{CourseChannel::Sound, true}}) {
+        FlowSession coach;
+        coach.trainer.morseTable.load();
+        LearnerRecord record;
+        record.name = "Gino";
+        record.settings.channel = c.channel;
+        record.settings.hertz = 620;
+        writeFile(coach.directory.path() / LearnerRecord::fileName("Gino"), record.text());
+        std::size_t before = 0;
+        coach.script({"until Chi si allena?", "key 1", "until 1. Lezione: gruppi", "key 6",
+                      "until Velocita' in WPM", "type 15", "key Return", "until Spazio: il tasto"});
+        coach.then([&] { before = coach.device.toneLog().total(); });
+        coach.script({"hold Space 0.24", "wait 0.08", "hold Space 0.08", "wait 0.5", "key Return",
+                      "until Punto"});
+        coach.runFlow([&] { CourseProgram::run(coach.trainer); });
+        const ToneLog& tones = coach.device.toneLog();
+        const std::vector<ToneRecord> keyed(tones.begin() + static_cast<long>(before), tones.end());
+        SCOPED_TRACE(std::string(channelName(c.channel)));
+        if (!c.sounds) {
+            EXPECT_TRUE(keyed.empty());
+            continue;
+        }
+        ASSERT_EQ(keyed.size(), 2u);
+        const double lengths[] = {240, 80};
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            EXPECT_EQ(keyed[i].wave, ToneWave::Sine);
+            EXPECT_FLOAT_EQ(keyed[i].hertz, 620);
+            EXPECT_FLOAT_EQ(keyed[i].edgeMilliseconds, static_cast<float>(record.settings.edgeMs));
+            EXPECT_NEAR(static_cast<double>(keyed[i].length()) * 1000 / PitUnitsPerSecond,
+                        lengths[i], 2)
+                << i;
+        }
+        EXPECT_NEAR(static_cast<double>(keyed[1].startsAt - keyed[0].startsAt) * 1000 /
+                        PitUnitsPerSecond,
+                    320, 2);
+    }
+}
+
 // F1 shows the alphabet card over the menu while it waits; the key that closes it brings the
 // whole menu back.
 TEST_F(CourseFlowsTest, FOneShowsTheAlphabetCardAndTheMenuComesBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -157,6 +158,42 @@ TEST_F(ToneSynthTest, ChunkSizesDoNotMoveToneStartsAfterASilence) {
     }
     for (std::size_t chunk : {std::size_t{7}, std::size_t{256}, std::size_t{4096}, frames}) {
         EXPECT_EQ(renderInChunks(chunk), oneByOne) << "in chunks of " << chunk;
+    }
+}
+
+// A long sine cut short, while it sounds or while it waits for its start, sounds exactly as
+// a tone scheduled with the shorter length from the first: same carrier, same rising edge, the
+// falling edge ending at the cut, silence after it.
+TEST_F(ToneSynthTest, ASineEndedSoonerSoundsAsTheShorterToneWould) {
+    struct Case {
+        const char* name;
+        PitTime startsAt;
+        PitTime cutAfter; // how much was rendered before the cut
+    };
+    const PitTime ms = PitUnitsPerSecond / 1000;
+    const PitTime endsAt = 200 * ms;
+    for (const Case& c : {Case{"sounding", 0, 100 * ms}, Case{"queued", 50 * ms, 20 * ms},
+                          Case{"in its rising edge", 0, 2 * ms}}) {
+        SCOPED_TRACE(c.name);
+        ToneSynth cut(Rate);
+        cut.schedule(sineTone(c.startsAt, 10'000 * ms, 700, 5));
+        std::vector<float> heard(sampleAt(400 * ms));
+        const auto split = static_cast<int>(sampleAt(c.cutAfter));
+        cut.renderFrames(heard.data(), split, 0);
+        cut.endToneAt(endsAt);
+        cut.renderFrames(heard.data() + split, static_cast<int>(heard.size()) - split, split);
+
+        ToneSynth whole(Rate);
+        whole.schedule(sineTone(c.startsAt, endsAt - c.startsAt, 700, 5));
+        std::vector<float> expected(heard.size());
+        whole.renderFrames(expected.data(), static_cast<int>(expected.size()), 0);
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            ASSERT_NEAR(heard[i], expected[i], 1e-6f) << "sample " << i;
+        }
+        EXPECT_GT(*std::max_element(heard.begin(), heard.end()), ToneSynth::SineAmplitude * 0.9f);
+        for (std::size_t i = sampleAt(endsAt) + 1; i < heard.size(); ++i) {
+            ASSERT_EQ(heard[i], 0.0f) << "sample " << i;
+        }
     }
 }
 
