@@ -44,13 +44,15 @@ export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
-export async function openBrowser() {
+// Playwright mutes the browser; `audio` lets it play through the system's sound output.
+export async function openBrowser({ audio = false } = {}) {
   const { server, address } = await serve();
   const profile = mkdtempSync(path.join(tmpdir(), 'signal-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
     args: ChromiumFlags,
+    ignoreDefaultArgs: audio ? ['--mute-audio'] : [],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
   });
