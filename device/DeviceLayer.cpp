@@ -361,7 +361,7 @@ std::uint8_t DeviceLayer::waitForByte() {
         if (auto byte = state_->keyboard.takeByte()) {
             return *byte;
         }
-        idle();
+        idleUntilKey();
     }
 }
 
@@ -463,6 +463,18 @@ void DeviceLayer::idle() {
     const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
     presentIfChanged();
     state_->platform.sleepUntil(tickEnds);
+    endIfQuitRequested();
+}
+
+void DeviceLayer::idleUntilKey() {
+    State& s = *state_;
+    if (!s.keyboard.empty()) {
+        idle();
+        return;
+    }
+    const PitTime tickEnds = (s.platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+    presentIfChanged();
+    s.platform.sleepUntilKey(tickEnds);
     endIfQuitRequested();
 }
 

@@ -109,6 +109,9 @@ class DeviceLayer {
     float randomUnit(); // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
+    // The same, for a wait that only a key can end (a hot key too): the platform may sleep
+    // through the ticks. With a key already in the buffer it sleeps only to the next tick.
+    void idleUntilKey();
 
     // --- Files of the current directory and the listing command --------------------------
     void runCommand(std::string_view commandLine);

@@ -24,6 +24,11 @@ class Platform {
     // Sleep until the deadline, or until a key press arrives, whichever is first.
     virtual void sleepUntil(PitTime deadline) = 0;
 
+    // Sleep until a key press arrives: the program waits for nothing else, and its clock is
+    // read afresh when it wakes. A backend for which waking at every tick is as cheap, or
+    // whose callers count ticks, sleeps to tickEnds as any wait does.
+    virtual void sleepUntilKey(PitTime tickEnds) { sleepUntil(tickEnds); }
+
     // The screen has changed (or may have); show it.
     virtual void present(const Framebuffer& screen) = 0;
 

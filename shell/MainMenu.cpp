@@ -41,7 +41,7 @@ void MainMenu::show(Trainer& trainer) {
         if (choice == "4") {
             MessageEditor::run(trainer);
         }
-        device.idle();
+        device.idleUntilKey();
     }
 }
 
