@@ -1,10 +1,10 @@
 #pragma once
 
 #include "device/Platform.h"
+#include "device/web/CanvasUpload.h"
 
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 namespace trainer {
 
@@ -22,6 +22,8 @@ class WebPlatform final : public Platform {
     PitTime now() override;
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
+    // No timer runs meanwhile: the page costs nothing until the key comes.
+    void sleepUntilKey(PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
 
@@ -36,7 +38,7 @@ class WebPlatform final : public Platform {
     const Framebuffer* shown_ = nullptr;
     std::uint64_t drawnGeneration_ = 0;
     bool drawn_ = false;
-    std::vector<std::uint8_t> rgba_;
+    CanvasUpload canvas_;
 };
 
 } // namespace trainer

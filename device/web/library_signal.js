@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     REST_AFTER_MS: 3000,
     resting: false,
     restTimer: 0,
+    wokenFromRest: false, // the next tone is the first after a rest
 
     attach: function () {
       var canvas = Module['canvas'];
@@ -134,6 +135,7 @@ mergeInto(LibraryManager.library, {
     wakeFromRest: function () {
       if (SignalBrowser.resting) {
         SignalBrowser.resting = false;
+        SignalBrowser.wokenFromRest = true;
         SignalBrowser.audio.resume().catch(function () {});
       }
     },
@@ -171,6 +173,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Sleeps for at most the given time, less when a key arrives; the browser runs meanwhile.
+  // An infinite time sets no timer: only a key ends the sleep.
   signal_wait__deps: ['$SignalBrowser'],
   signal_wait: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -185,7 +188,9 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       SignalBrowser.wake = done;
-      timer = setTimeout(done, milliseconds);
+      if (milliseconds !== Infinity) {
+        timer = setTimeout(done, milliseconds);
+      }
     });
   },
 
@@ -203,14 +208,19 @@ mergeInto(LibraryManager.library, {
   },
 
   signal_show__deps: ['$SignalBrowser'],
-  signal_show: function (rgba, width, height) {
+  signal_show: function (rgba, width, height, x, y, areaWidth, areaHeight) {
     var canvas = SignalBrowser.canvas;
     if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
+      canvas.width = width; // which clears it, so all of the screen goes in
       canvas.height = height;
+      x = 0;
+      y = 0;
+      areaWidth = width;
+      areaHeight = height;
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+    SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0, x, y,
+                                         areaWidth, areaHeight);
     if (SignalBrowser.frames++ === 0) {
       Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
     }
@@ -231,7 +241,10 @@ mergeInto(LibraryManager.library, {
       return; // wholly in the past: the tab slept through it
     }
     SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
-                               scheduled: scheduled, programStart: startMs / 1000 });
+                               scheduled: scheduled, programStart: startMs / 1000,
+                               due: SignalBrowser.origin + startMs,
+                               afterRest: SignalBrowser.wokenFromRest });
+    SignalBrowser.wokenFromRest = false;
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
