@@ -21,9 +21,12 @@ mergeInto(LibraryManager.library, {
     // An audio clock that has wandered this far from the program's is taken anew.
     DRIFT_SECONDS: 0.1,
     // Web Audio renders and plays silence for as long as its context runs, which costs a
-    // browser more than the whole program waiting at a menu: after this long without a tone
-    // the context rests, and the next tone wakes it.
-    REST_AFTER_MS: 3000,
+    // browser with a sound card several times what the whole program costs otherwise: after
+    // this long without a tone the context rests, and the next tone wakes it. Resting costs
+    // the next tone nothing: a resumed context plays from where its clock stopped, and the
+    // program's clock is tied to it anew, so that tone sounds as soon after it is due as any
+    // tone does. So the context rests in every gap between the signals of a slow phrase.
+    REST_AFTER_MS: 250,
     resting: false,
     restTimer: 0,
     wokenFromRest: false, // the next tone is the first after a rest
@@ -136,13 +139,19 @@ mergeInto(LibraryManager.library, {
       if (SignalBrowser.resting) {
         SignalBrowser.resting = false;
         SignalBrowser.wokenFromRest = true;
+        SignalBrowser.audioOffset = 0; // the audio clock stood still: tied anew
         SignalBrowser.audio.resume().catch(function () {});
       }
     },
 
+    // Only a change is reported: the context rests and wakes in every gap of a slow phrase,
+    // and the page redrawing its notice each time would cost more than the rest saves.
+    reportedSound: null,
     reportSound: function () {
-      if (Module['onSoundState']) {
-        Module['onSoundState'](SignalBrowser.soundOn());
+      var on = SignalBrowser.soundOn();
+      if (Module['onSoundState'] && on !== SignalBrowser.reportedSound) {
+        SignalBrowser.reportedSound = on;
+        Module['onSoundState'](on);
       }
     },
 
