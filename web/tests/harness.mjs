@@ -175,13 +175,17 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
 // `setup(page)`, when given, puts the files in place instead of `files` going straight in.
-export async function playSteps(edition, files, steps, { screenshot, setup } = {}) {
+// `beforeLoad`, when given, is a function that runs in the page before any of its scripts.
+export async function playSteps(edition, files, steps, { screenshot, setup, beforeLoad } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
   const browser = await openBrowser();
   const looks = [];
   try {
+    if (beforeLoad) {
+      await browser.context.addInitScript(beforeLoad);
+    }
     const page = await openEdition(browser, edition);
     if (setup) {
       looks.push(await setup(page));
