@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 edition=${1:-hi}
 case "$edition" in hi | lo | web) ;; *) echo "usage: ./run.sh [hi|lo|web]" >&2; exit 2 ;; esac
 if [ "$edition" = web ]; then
-    ./web/build.sh
+    ./backends/web/build.sh
     echo "The trainer's page (SIGNALHI; SIGNALLO at ?edition=lo) is at:"
     echo "  http://127.0.0.1:8000/"
     echo "Ctrl+C stops the server."

@@ -26,7 +26,7 @@ scripts/tidy.sh build
 (cd build && ctest --output-on-failure -j "$jobs")
 
 echo "== web edition: build and browser tests"
-./web/build.sh --tests
+./backends/web/build.sh --tests
 (cd build-web && ctest --output-on-failure -j 4 --timeout 300)
 
 if [ "${SIGNAL_QUICK:-0}" = 1 ]; then

@@ -1,8 +1,8 @@
 // What the device costs on the paths every flow takes many times: a step boundary with
 // nothing due, a row of text, a scroll of the text window, and one idle pass.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // How long the picture takes to draw: the scene from a cleared screen, and the drawing of one
 // complete day signal (both arms up and down again, without its waits).
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "picture/ScenePicture.h"
 #include "trainer/Trainer.h"
 

@@ -3,8 +3,8 @@
 // text. Prints the time from the start of main to that picture.
 //
 //   signal_startup hi|lo        (needs a display)
-#include "device/sdl/SdlPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "device/ScreenProfiles.h"
 #include "shell/Program.h"
 
 #include <chrono>

@@ -6,10 +6,10 @@
 //
 // Headless on the steady clock with real sleeps (as the scripted runner's --realtime runs),
 // or with --window on the SDL window, speaker and keyboard (needs a display).
+#include "backends/headless/HeadlessPlatform.h"
+#include "backends/sdl/SdlPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "device/sdl/SdlPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "picture/ScenePalette.h"
 #include "picture/ScenePicture.h"
 #include "trainer/SignalTiming.h"

@@ -9,6 +9,6 @@
 set -euo pipefail
 build=${1:-build}
 tool=$build/bench/signal_tone_timing
-probe=$build/tests/sdl/sdl_probe
+probe=$build/tests/backends/sdl/sdl_probe
 "$tool" "$probe" 77 6 | grep -v '^tone '
 "$tool" "$probe" 30 9 "$(nproc)" | grep -v '^tone '

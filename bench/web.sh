@@ -3,7 +3,8 @@
 # (default 30) for each processor share, the load time and the tone starts, with medians and
 # ranges; and the size of the page's files as they are and compressed. The browser plays its
 # sound through a PulseAudio server of the script's own (a null sink), as on a desktop;
-# without PulseAudio it is measured muted, and says so. Needs ./web/build.sh --tests first.
+# without PulseAudio it is measured muted, and says so. Needs
+# ./backends/web/build.sh --tests first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export SIGNAL_BENCH_RUNS=${1:-3}

@@ -8,7 +8,7 @@
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { cpus } from 'node:os';
-import { openBrowser, openEdition, putFiles } from '../web/tests/harness.mjs';
+import { openBrowser, openEdition, putFiles } from '../backends/web/tests/harness.mjs';
 
 const Runs = Number(process.env.SIGNAL_BENCH_RUNS || 3);
 const Seconds = Number(process.env.SIGNAL_BENCH_SECONDS || 30);

@@ -18,7 +18,8 @@ set(GLYPH_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${GLYPH_DIR}/fonts)
 
 add_executable(fontgen ${CMAKE_CURRENT_SOURCE_DIR}/generators/fontgen/fontgen.cpp)
-target_include_directories(fontgen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+signal_view(fontgen generators/fontgen)
+target_include_directories(fontgen PRIVATE ${SIGNAL_VIEW})
 
 set(GLYPH_PSF_FILES "")
 foreach(font IN LISTS GLYPH_FONTS)

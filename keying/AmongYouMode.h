@@ -4,10 +4,11 @@ namespace trainer {
 
 struct Trainer;
 
-class AmongYouMode {
-  public:
-    static constexpr int ScoutsPerPass = 2;
-    [[noreturn]] static void run(Trainer& trainer);
-};
+namespace AmongYouMode {
+
+inline constexpr int ScoutsPerPass = 2;
+[[noreturn]] void run(Trainer& trainer);
+
+} // namespace AmongYouMode
 
 } // namespace trainer

@@ -7,9 +7,10 @@ struct Trainer;
 enum class KeyingCaller { MeToYou, AmongYou };
 
 // Keying Morse on the keyboard into trainer.keyedCode, ended by Return and the review.
-class KeyingInput {
-  public:
-    static void run(Trainer& trainer, KeyingCaller caller);
-};
+namespace KeyingInput {
+
+void run(Trainer& trainer, KeyingCaller caller);
+
+} // namespace KeyingInput
 
 } // namespace trainer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ScreenProfile.h"
+#include "trainer/SpeedLegend.h"
 #include "trainer/TextPiece.h"
 
 #include <array>
@@ -34,17 +35,12 @@ struct KeyingLayout {
 
 namespace ega {
 
-inline constexpr auto KeyingDayStatus = std::to_array<TextPiece>({
-    piece::moveTo(34),
-    piece::text("Velocita':", TextColour::Text),
-    piece::speed(TextColour::Name),
-    piece::text("(da", TextColour::Text),
-    piece::text(" 1 ", TextColour::Value),
-    piece::text("a ", TextColour::Text),
-    piece::text("9 ", TextColour::Value),
-    piece::text("per variare)", TextColour::Text),
-    piece::moveTo(28),
-});
+inline constexpr auto KeyingDayStatus =
+    piece::join(std::to_array({piece::moveTo(34)}), piece::egaSpeedLegend(TextColour::Text, false),
+                std::to_array({
+                    piece::text("per variare)", TextColour::Text),
+                    piece::moveTo(28),
+                }));
 
 inline constexpr auto KeyingDayScout = std::to_array<TextPiece>({
     piece::text("Scout numero", TextColour::Text),
@@ -73,21 +69,16 @@ inline constexpr auto KeyingNightScout = std::to_array<TextPiece>({
     piece::colour(TextColour::Text),
 });
 
-inline constexpr auto KeyingNightStatus = std::to_array<TextPiece>({
-    piece::moveTo(34),
-    piece::text("Velocita':", TextColour::Text),
-    piece::speed(TextColour::Name, true),
-    piece::text("(da", TextColour::Text),
-    piece::text(" 1 ", TextColour::Value),
-    piece::text("a ", TextColour::Text),
-    piece::line("9 ", TextColour::Value),
-    piece::line("per variare); ", TextColour::Text),
-    piece::line(""),
-    piece::moveTo(40),
-    piece::text("p", TextColour::Value),
-    piece::text(" pausa", TextColour::Text),
-    piece::moveTo(28),
-});
+inline constexpr auto KeyingNightStatus =
+    piece::join(std::to_array({piece::moveTo(34)}), piece::egaSpeedLegend(TextColour::Text, true),
+                std::to_array({
+                    piece::line("per variare); ", TextColour::Text),
+                    piece::line(""),
+                    piece::moveTo(40),
+                    piece::text("p", TextColour::Value),
+                    piece::text(" pausa", TextColour::Text),
+                    piece::moveTo(28),
+                }));
 
 inline constexpr auto ReviewClosing = std::to_array<TextPiece>({
     piece::moveTo(34),
@@ -98,13 +89,9 @@ inline constexpr auto ReviewClosing = std::to_array<TextPiece>({
 
 namespace cga {
 
-inline constexpr auto KeyingDayStatus = std::to_array<TextPiece>({
-    piece::moveTo(20),
-    piece::text("Velocita':"),
-    piece::speed(TextColour::Keep),
-    piece::text("(da 1 a 9 per variare); "),
-    piece::moveTo(16),
-});
+inline constexpr auto KeyingDayStatus =
+    piece::join(std::to_array({piece::moveTo(20)}), piece::cgaSpeedLegend(TextColour::Keep),
+                std::to_array({piece::moveTo(16)}));
 
 inline constexpr auto KeyingDayScout = std::to_array<TextPiece>({
     piece::text("Scout numero"),

@@ -6,10 +6,11 @@ namespace trainer {
 
 struct Trainer;
 
-class MorseDecoder {
-  public:
-    static void askAndReview(Trainer& trainer, const std::string& keyedCode);
-    static void decodeCharacter(Trainer& trainer, std::string& currentCode);
-};
+namespace MorseDecoder {
+
+void askAndReview(Trainer& trainer, const std::string& keyedCode);
+void decodeCharacter(Trainer& trainer, std::string& currentCode);
+
+} // namespace MorseDecoder
 
 } // namespace trainer

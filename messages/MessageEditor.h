@@ -4,9 +4,10 @@ namespace trainer {
 
 struct Trainer;
 
-class MessageEditor {
-  public:
-    [[noreturn]] static void run(Trainer& trainer); // "5" ends it at the main menu
-};
+namespace MessageEditor {
+
+[[noreturn]] void run(Trainer& trainer); // "5" ends it at the main menu
+
+} // namespace MessageEditor
 
 } // namespace trainer

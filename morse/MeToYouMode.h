@@ -4,9 +4,10 @@ namespace trainer {
 
 struct Trainer;
 
-class MeToYouMode {
-  public:
-    [[noreturn]] static void run(Trainer& trainer);
-};
+namespace MeToYouMode {
+
+[[noreturn]] void run(Trainer& trainer);
+
+} // namespace MeToYouMode
 
 } // namespace trainer

@@ -8,9 +8,10 @@ struct Trainer;
 
 enum class SendOutcome { Sent, Rejected };
 
-class PhraseSender {
-  public:
-    static SendOutcome send(Trainer& trainer, const std::string& phrase);
-};
+namespace PhraseSender {
+
+SendOutcome send(Trainer& trainer, const std::string& phrase);
+
+} // namespace PhraseSender
 
 } // namespace trainer

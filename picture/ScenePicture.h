@@ -8,13 +8,14 @@ enum class ArmSide { Left, Right };
 enum class ArmPose { Down, Up };
 
 // The scout, the flag image and the arm poses of the edition's picture.
-class ScenePicture {
-  public:
-    static void prepareFlag(Trainer& trainer);
-    static void drawScene(Trainer& trainer);
-    static void putFigureAtRest(Trainer& trainer);
-    static void eraseArm(Trainer& trainer, ArmSide side, ArmPose pose);
-    static void drawArm(Trainer& trainer, ArmSide side, ArmPose pose);
-};
+namespace ScenePicture {
+
+void prepareFlag(Trainer& trainer);
+void drawScene(Trainer& trainer);
+void putFigureAtRest(Trainer& trainer);
+void eraseArm(Trainer& trainer, ArmSide side, ArmPose pose);
+void drawArm(Trainer& trainer, ArmSide side, ArmPose pose);
+
+} // namespace ScenePicture
 
 } // namespace trainer

@@ -1,8 +1,8 @@
 #include "runner/ScriptRunner.h"
 
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "runner/ScriptParser.h"
 #include "runner/ScriptReports.h"
 #include "runner/ScriptSession.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/HeadlessPlatform.h"
+#include "backends/headless/HeadlessPlatform.h"
 #include "runner/ScriptParser.h"
 
 #include <cstddef>

@@ -1,50 +1,76 @@
 #!/usr/bin/env bash
-# Lists the include edges between the top-level folders of the program and fails on any edge
-# that runs back up: each folder may include only itself and the folders below it.
+# Lists the include edges between the layers of the program and fails on any include that
+# does not run down the order of cmake/Layers.cmake: one of a layer above, a relative path, a
+# header of the tree in angle brackets, a folder that is no layer. Fails too on a source of the
+# program outside every layer, and when the layer table of docs/design.md names other folders
+# or other edges than the list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each folder and what it may include besides itself, from the bottom up.
-declare -A below=(
-    [device]=""
-    [device/sdl]="device"
-    [device/web]="device"
-    [trainer]="device"
-    [picture]="device trainer"
-    [keying]="device trainer picture"
-    [messages]="device trainer"
-    [morse]="device trainer picture keying messages"
-    [shell]="device trainer picture keying messages morse"
-    [editions]="device device/sdl device/web trainer picture keying messages morse shell"
-    [runner]="device trainer picture keying messages morse shell editions"
-    [generators]="device trainer picture editions runner"
-)
+declare -A below=() # each layer and the layers it may include besides itself
+order=()
+while IFS=: read -r folder allowed; do
+    below[$folder]=$(echo $allowed)
+    order+=("$folder")
+done < <(cmake -P cmake/Layers.cmake)
 
-layer_of() { # the layer a path in the tree belongs to
-    case $1 in
-        device/sdl/*) echo device/sdl ;;
-        device/web/*) echo device/web ;;
-        *) echo "${1%%/*}" ;;
-    esac
+mapfile -t top_folders < <(git ls-files | sed -n 's#^\([^/]*\)/.*#\1#p' | sort -u)
+is_top_folder() { [[ " ${top_folders[*]} " == *" $1 "* ]]; }
+
+status=0
+fail() {
+    echo "$1" >&2
+    status=1
 }
 
 declare -A edges=()
-status=0
-for file in $(git ls-files -- '*.h' '*.cpp'); do
-    from=$(layer_of "$file")
-    [ -n "${below[$from]+set}" ] || continue # tests and benchmarks may use every layer
-    while read -r included; do
-        to=$(layer_of "$included")
-        [ "$to" = "$from" ] && continue
-        [ -n "${below[$to]+set}" ] || continue # a generated header
-        edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
-        if [[ " ${below[$from]} " != *" $to "* ]]; then
-            echo "runs back up: $file includes $included" >&2
-            status=1
+check_file() { # file layer: the includes of one source of the program
+    local file=$1 from=$2 kind included to
+    while read -r kind included; do
+        if [ "$kind" = angle ]; then
+            is_top_folder "${included%%/*}" && fail "in angle brackets: $file includes <$included>"
+            continue
         fi
-    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+        if [[ "/$included" == */./* || "/$included" == */../* ]]; then
+            fail "relative path: $file includes \"$included\""
+            continue
+        fi
+        to=$(dirname "$included")
+        if [ -z "${below[$to]+set}" ]; then
+            fail "not a layer: $file includes \"$included\""
+            continue
+        fi
+        [ "$to" = "$from" ] && continue
+        edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
+        [[ " ${below[$from]} " == *" $to "* ]] || fail "runs back up: $file includes $included"
+    done < <(sed -n -e 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/quote \1/p' \
+        -e 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/angle \1/p' "$file")
+}
+
+for file in $(git ls-files -- '*.h' '*.cpp'); do
+    case $file in tests/* | bench/*) continue ;; esac # they may use every layer
+    from=$(dirname "$file")
+    if [ -z "${below[$from]+set}" ]; then
+        fail "not in a layer: $file"
+        continue
+    fi
+    check_file "$file" "$from"
 done
+
+# The table of docs/design.md: a row per layer, bottom up, with what it may include.
+documented=$(sed -n 's/^| `\([^`]*\)\/` |.*| \(.*\) |$/\1:\2/p' docs/design.md |
+    while IFS=: read -r folder allowed; do
+        [ -n "${below[$folder]+set}" ] || continue
+        [ "$allowed" = nothing ] && allowed=
+        echo "$folder: $(echo "$allowed" | sed 's#/`##g; s#[`,]##g' | xargs)"
+    done)
+listed=$(for folder in "${order[@]}"; do echo "$folder: ${below[$folder]}"; done)
+if [ "$documented" != "$listed" ]; then
+    fail "docs/design.md's layer table differs from cmake/Layers.cmake:"
+    diff <(echo "$listed") <(echo "$documented") >&2 || true
+fi
+
 for edge in "${!edges[@]}"; do
-    printf '%-28s %4d\n' "$edge" "${edges[$edge]}"
+    printf '%-36s %4d\n' "$edge" "${edges[$edge]}"
 done | sort
 exit $status

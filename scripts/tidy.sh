@@ -19,7 +19,7 @@ if [ -z "$tidy" ]; then
     exit 2
 fi
 
-layers='device|trainer|picture|keying|messages|morse|shell|editions|runner|generators'
+layers=$(cmake -P cmake/Layers.cmake | cut -d: -f1 | paste -sd '|')
 mapfile -t sources < <(grep -o '"file": "[^"]*"' "$commands" | cut -d'"' -f4 |
     grep -E "^$PWD/($layers)/" | sort -u)
 if [ ${#sources[@]} -eq 0 ]; then
@@ -31,7 +31,8 @@ report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 status=0
 printf '%s\n' "${sources[@]}" |
-    xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet >"$report" 2>&1 || status=$?
+    xargs -P "$(nproc)" -n 1 "$tidy" -p "$build" --quiet --header-filter=".*/($layers)/[^/]*\.h$" \
+        >"$report" 2>&1 || status=$?
 # clang-tidy counts the warnings it suppressed in system headers; only findings matter here.
 grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' "$report" || true
 findings=$(grep -c -E ': (warning|error): ' "$report" || true)

@@ -4,9 +4,10 @@ namespace trainer {
 
 struct Trainer;
 
-class OptionsScreen {
-  public:
-    [[noreturn]] static void run(Trainer& trainer); // ends at the main menu
-};
+namespace OptionsScreen {
+
+[[noreturn]] void run(Trainer& trainer); // ends at the main menu
+
+} // namespace OptionsScreen
 
 } // namespace trainer

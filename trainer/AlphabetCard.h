@@ -4,9 +4,10 @@ namespace trainer {
 
 struct Trainer;
 
-class AlphabetCard {
-  public:
-    static void show(Trainer& trainer);
-};
+namespace AlphabetCard {
+
+void show(Trainer& trainer);
+
+} // namespace AlphabetCard
 
 } // namespace trainer

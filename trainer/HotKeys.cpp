@@ -4,6 +4,7 @@
 #include "trainer/AlphabetCard.h"
 #include "trainer/FlowJump.h"
 #include "trainer/HotKeyLayout.h"
+#include "trainer/SpeedLegend.h"
 #include "trainer/Trainer.h"
 
 #include <array>
@@ -85,11 +86,10 @@ void HotKeys::speedKey(Trainer& trainer, int speed) {
     showSpeed(trainer);
 }
 
-// The figure stands just after the "Velocita':" label of the status row.
 void HotKeys::showSpeed(Trainer& trainer) {
     DeviceLayer& device = trainer.device;
     const TextCursor cursor = device.saveCursor();
-    device.locate(trainer.profile.statusRow, 11);
+    device.locate(trainer.profile.statusRow, SpeedFigureColumn);
     trainer.colour(TextColour::Name);
     device.printNumber(trainer.settings.speed, false);
     trainer.colour(TextColour::Text);

@@ -2,6 +2,9 @@
 
 #include "trainer/TextColour.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -44,6 +47,15 @@ constexpr TextPiece moveTo(int row) {
 
 constexpr TextPiece colour(TextColour colour) {
     return {TextPiece::Kind::Colour, {}, colour, false, 0};
+}
+
+// The pieces of several lists one after the other, as one table.
+template <std::size_t... Sizes>
+constexpr std::array<TextPiece, (Sizes + ...)> join(const std::array<TextPiece, Sizes>&... parts) {
+    std::array<TextPiece, (Sizes + ...)> joined{};
+    auto* next = joined.begin();
+    ((next = std::copy(parts.begin(), parts.end(), next)), ...);
+    return joined;
 }
 
 } // namespace piece

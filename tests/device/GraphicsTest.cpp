@@ -1,5 +1,5 @@
 #include "device/Graphics.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 
 #include <gtest/gtest.h>
 

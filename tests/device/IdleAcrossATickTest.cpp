@@ -1,8 +1,8 @@
 // A picture that takes long to show may carry the clock over a tick boundary inside idle();
 // the wait that called idle() must still end on the tick it is due on, not one tick later.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "trainer/SignalTiming.h"
 #include "trainer/Trainer.h"
 

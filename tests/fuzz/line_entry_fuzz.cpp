@@ -1,8 +1,8 @@
 // Typed entry: any sequence of key presses given to readLine and readNumber must end
 // (Return) or run out of keys, and never crash or write outside the screen.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 
 #include <cstddef>
 #include <cstdint>

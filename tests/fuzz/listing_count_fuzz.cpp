@@ -2,9 +2,9 @@
 // files ("messaggi." and a number, in any letter case; names that differ only in case are
 // one message) and never crashes. A number of more
 // than 18 digits can never be reached by the numbering and is not a message.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "messages/MessageStore.h"
 #include "support/TemporaryDirectory.h"
 

@@ -1,8 +1,8 @@
 // The message-file reader: any bytes in a message file read back as phrases without a
 // crash, and writing those phrases back and reading them again gives the same phrases.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "messages/MessageStore.h"
 #include "support/TemporaryDirectory.h"
 

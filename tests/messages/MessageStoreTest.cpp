@@ -1,9 +1,9 @@
 #include "messages/MessageStore.h"
 
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
 #include "device/FileDevice.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "support/MessageFiles.h"
 #include "support/TemporaryDirectory.h"
 

@@ -1,9 +1,9 @@
 // Random key presses thrown at a whole edition for hours of program time, in a directory
 // with odd message files. The program must never crash, never stop reading keys, never grow
 // its stack, and leave every message file as it was or as a complete rewrite.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "shell/Program.h"
 #include "support/Keys.h"
 #include "support/TemporaryDirectory.h"

@@ -1,7 +1,7 @@
 #include "morse/PhraseSender.h"
 
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "backends/headless/HeadlessPlatform.h"
+#include "device/ScreenProfiles.h"
 #include "support/MessageFiles.h"
 #include "support/RowTable.h"
 #include "support/TemporaryDirectory.h"

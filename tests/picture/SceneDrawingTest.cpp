@@ -2,7 +2,7 @@
 // image, the arm poses and the rest pose, for both editions.
 #include "picture/SceneDrawing.h"
 #include "device/Graphics.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "picture/SceneLayout.h"
 
 #include <gtest/gtest.h>

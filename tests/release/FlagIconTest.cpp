@@ -1,8 +1,8 @@
 #include "generators/FlagIcon.h"
 
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "picture/ScenePalette.h"
 #include "picture/ScenePicture.h"
 #include "trainer/Trainer.h"

@@ -1,6 +1,6 @@
 #include "support/FlowSession.h"
 
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "runner/ScriptReports.h"
 #include "shell/Program.h"
 #include "trainer/HotKeys.h"

@@ -6,8 +6,8 @@
 // inside (settings, cursor, text window, colours, tones). A run starts the whole program, or
 // one flow on a trainer set up as start-up leaves it.
 
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
 #include "device/KeyEvent.h"
 #include "runner/ScriptParser.h"
 #include "runner/ScriptSession.h"

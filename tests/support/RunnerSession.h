@@ -5,7 +5,7 @@
 // the runner reports (support/ScriptOutput.h). For whole sessions seen from outside.
 
 #include "device/DeviceLayer.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "runner/ScriptRunner.h"
 #include "support/PngReader.h"
 #include "support/ScriptOutput.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/ScreenProfile.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "runner/ScriptRunner.h"
 
 #include <cstdio>

@@ -13,9 +13,9 @@
 // the buffer, which may be one typed before the hot key. Give presses times (inTicks) to place
 // them inside a wait.
 
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "support/Keys.h"
 #include "support/TemporaryDirectory.h"
 

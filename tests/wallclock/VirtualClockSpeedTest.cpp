@@ -1,8 +1,8 @@
 // How fast program time passes on the virtual clock, and how fast the message folder is read,
 // measured on the real clock: each test holds a bound of wall time.
+#include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
-#include "device/HeadlessPlatform.h"
-#include "editions/ScreenProfiles.h"
+#include "device/ScreenProfiles.h"
 #include "messages/MessageStore.h"
 #include "support/MessageFiles.h"
 #include "support/RunnerSession.h"

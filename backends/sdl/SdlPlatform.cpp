@@ -1,0 +1,214 @@
+#include "backends/sdl/SdlPlatform.h"
+
+#include "backends/sdl/NoDisplay.h"
+#include "backends/sdl/SdlScreen.h"
+#include "backends/sdl/Speaker.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace trainer {
+namespace {
+
+bool haveDisplaySession() {
+    // Without X or Wayland, SDL would try to take over the console itself; that is not a
+    // desktop to open a window on. An explicitly chosen SDL video driver is respected.
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+           std::getenv("SDL_VIDEODRIVER");
+}
+
+} // namespace
+
+SdlPlatform::Subsystems::Subsystems(const ScreenProfile& profile) {
+    // Without a session bus the D-Bus library under SDL would start a helper process
+    // (dbus-launch) to make one. The trainer starts no process: it goes without the bus then,
+    // and loses nothing but the screen saver's inhibition.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    if (!haveDisplaySession() || SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw NoDisplay(commandName(profile) +
+                        ": no display found (no X or Wayland session); use signalscript to run "
+                        "the trainer without a display");
+    }
+}
+
+SdlPlatform::Subsystems::~Subsystems() {
+    SDL_Quit();
+}
+
+SdlPlatform::SdlPlatform(const ScreenProfile& profile)
+    : subsystems_(profile), screen_(std::make_unique<SdlScreen>(profile)),
+      frameLength_(PitUnitsPerSecond / std::max(1, screen_->refreshRate())) {
+    std::string whyNot;
+    speaker_ = Speaker::open(clock_, whyNot);
+    if (!speaker_) {
+        std::fprintf(stderr, "%s: no audio device (%s); running without sound\n",
+                     commandName(profile).c_str(), whyNot.c_str());
+    } else if (!speaker_->hasOutput()) {
+        std::fprintf(stderr, "%s: %s; running without sound until it does\n",
+                     commandName(profile).c_str(), whyNot.c_str());
+    }
+    SDL_StartTextInput();
+    lastRenderAt_ = now() - frameLength_;
+}
+
+SdlPlatform::~SdlPlatform() {
+    speaker_.reset();
+    screen_.reset();
+}
+
+PitTime SdlPlatform::now() {
+    return clock_.now();
+}
+
+std::optional<KeyEvent> SdlPlatform::takeKeyEvent() {
+    pumpEvents();
+    auto press = keyboard_.take();
+    if (!press) {
+        return std::nullopt;
+    }
+    keysAwaitingScreen_.push_back(press->arrivedAt);
+    return press->key;
+}
+
+void SdlPlatform::sleepUntil(PitTime deadline) {
+    for (;;) {
+        pumpEvents();
+        if (keyboard_.hasPress() || quit_) {
+            break;
+        }
+        PitTime t = now();
+        if (dirty_ && t >= nextFrameAt()) {
+            render();
+            t = now();
+        }
+        if (t >= deadline) {
+            break;
+        }
+        waitForEvent((dirty_ ? std::min(deadline, nextFrameAt()) : deadline) - t);
+    }
+    // Whatever the program showed before this sleep is seen before it goes on.
+    if (dirty_) {
+        render();
+    }
+}
+
+void SdlPlatform::present(const Framebuffer& screen) {
+    shown_ = &screen;
+    if (uploaded_ && screen.generation == uploadedGeneration_ && !dirty_) {
+        return;
+    }
+    dirty_ = true;
+    if (now() >= nextFrameAt()) {
+        render();
+    }
+}
+
+void SdlPlatform::scheduleTone(const ToneRecord& tone) {
+    if (measurements_.tones.size() < SdlMeasurements::TonesKept) {
+        measurements_.tones.push_back(tone);
+    }
+    if (speaker_) {
+        speaker_->schedule(tone);
+    }
+}
+
+bool SdlPlatform::quitRequested() {
+    return quit_;
+}
+
+SdlMeasurements SdlPlatform::measurements() const {
+    SdlMeasurements result = measurements_;
+    result.fullScreen = screen_->fullScreen();
+    result.clockZero = clock_.zero();
+    if (speaker_) {
+        result.toneStarts = speaker_->startStats();
+        result.audioFrames = speaker_->bufferFrames();
+        result.audioRate = speaker_->sampleRate();
+        result.audioOutput = speaker_->outputName();
+        result.audioStarts = speaker_->starts();
+        result.audioDryRuns = speaker_->dryRuns();
+        result.audioReconnects = speaker_->reconnects();
+    }
+    return result;
+}
+
+void SdlPlatform::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handle(event);
+    }
+    PitTime t = now();
+    keyboard_.expire(t);
+    if (speaker_) {
+        speaker_->restIfIdle(t);
+    }
+}
+
+void SdlPlatform::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            quit_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            dirty_ = true;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (SdlKeyboard::isFullScreenToggle(event.key)) {
+            if (!event.key.repeat) {
+                screen_->toggleFullScreen();
+            }
+        } else {
+            keyboard_.keyDown(event.key, now());
+        }
+        break;
+    case SDL_TEXTINPUT:
+        keyboard_.textInput(event.text.text, static_cast<Uint16>(SDL_GetModState()), now());
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::waitForEvent(PitTime span) {
+    // Rounded up, so that the wait never ends just short of its deadline and spins.
+    PitTime ms = (span * 1000 + PitUnitsPerSecond - 1) / PitUnitsPerSecond;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<PitTime>(ms, 1, 1 << 30)))) {
+        handle(event);
+    }
+}
+
+void SdlPlatform::render() {
+    PitTime started = now();
+    bool changed = false;
+    if (shown_ && (!uploaded_ || shown_->generation != uploadedGeneration_)) {
+        screen_->upload(*shown_);
+        uploadedGeneration_ = shown_->generation;
+        uploaded_ = true;
+        changed = true;
+    }
+    screen_->render();
+    dirty_ = false;
+    lastRenderAt_ = now();
+    ++measurements_.frames;
+    measurements_.worstRender = std::max(measurements_.worstRender, lastRenderAt_ - started);
+    if (changed) {
+        for (PitTime arrived : keysAwaitingScreen_) {
+            if (measurements_.keyToScreen.size() < SdlMeasurements::KeysKept) {
+                measurements_.keyToScreen.push_back(lastRenderAt_ - arrived);
+            }
+        }
+        keysAwaitingScreen_.clear();
+    }
+}
+
+} // namespace trainer

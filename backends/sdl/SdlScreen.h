@@ -1,0 +1,52 @@
+#pragma once
+
+#include "backends/sdl/Letterbox.h"
+#include "device/Framebuffer.h"
+#include "device/ScreenProfile.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace trainer {
+
+// The window that shows the emulated screen: the picture stretched to the 4:3 shape of a PC
+// monitor, nearest pixel, letterboxed in whatever size the window has. It scales into the
+// window's own surface itself: a few table look-ups a pixel cost less than a GPU context,
+// and far less where the GPU is emulated in software.
+class SdlScreen {
+  public:
+    // Needs SDL's video subsystem; throws NoDisplay when no window can be made.
+    explicit SdlScreen(const ScreenProfile& profile);
+    ~SdlScreen();
+    SdlScreen(const SdlScreen&) = delete;
+    SdlScreen& operator=(const SdlScreen&) = delete;
+
+    void upload(const Framebuffer& screen);
+    void render();
+    void toggleFullScreen();
+    bool fullScreen() const;
+    // Display frames per second of the monitor the window is on (60 when unknown).
+    int refreshRate() const;
+
+  private:
+    void drawInto(SDL_Surface* surface); // a surface of 32-bit pixels
+    void prepareScaling(int outputWidth, int outputHeight);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* staging_ = nullptr;
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> attributes_;
+    std::array<Rgb, 16> colours_{};
+    // Which screen column and row each window column and row of the 4:3 box shows.
+    ScreenRect box_{0, 0, 0, 0};
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    std::vector<int> sourceColumn_;
+    std::vector<int> sourceRow_;
+};
+
+} // namespace trainer

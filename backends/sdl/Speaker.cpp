@@ -1,0 +1,128 @@
+#include "backends/sdl/Speaker.h"
+
+#include "backends/sdl/PulseOutput.h"
+#include "backends/sdl/SdlAudioOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace trainer {
+namespace {
+
+// SDL's own choice of sound driver is respected: only without one, or with its PulseAudio
+// driver chosen, does the speaker talk to the server itself.
+bool sdlDriverChosen() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return driver && *driver && std::strcmp(driver, "pulseaudio") != 0;
+}
+
+} // namespace
+
+std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string& whyNot) {
+    std::unique_ptr<Speaker> speaker(new Speaker(clock));
+    if (!sdlDriverChosen()) {
+        // The stream asks for its first chunk as soon as it exists.
+        speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
+        speaker->output_ = PulseOutput::connect(*speaker, whyNot);
+        // A server that is there but silent would hold SDL's own PulseAudio driver for ever:
+        // the speaker goes without sound until the server answers.
+        speaker->throughServer_ = speaker->output_ || whyNot == PulseOutput::NoAnswer;
+        if (!speaker->output_ && speaker->throughServer_) {
+            speaker->nextReconnect_ = clock.now() + AskSilentServerEvery;
+        }
+    }
+    if (!speaker->throughServer_) {
+        auto sdl = SdlAudioOutput::open(*speaker);
+        if (!sdl) {
+            whyNot = SDL_GetError();
+            return nullptr;
+        }
+        speaker->prepare(sdl->sampleRate(), sdl->latency());
+        speaker->output_ = std::move(sdl);
+    }
+    // A new stream can take a second before the server plays it; it does so now, while the
+    // title page is silent, and rests before the first tone can come.
+    speaker->play(clock.now());
+    return speaker;
+}
+
+Speaker::Speaker(const SteadyPitClock& clock) : clock_(clock) {}
+
+Speaker::~Speaker() {
+    output_.reset(); // its thread is done with the synthesizer before that goes
+}
+
+void Speaker::prepare(int sampleRate, PitTime latency) {
+    synth_ = std::make_unique<ToneSynth>(sampleRate);
+    streamClock_ = std::make_unique<StreamClock>(sampleRate, latency);
+}
+
+void Speaker::schedule(const ToneRecord& tone) {
+    synth_->schedule(tone);
+    reconnectIfLost(clock_.now());
+    play(tone.endsAt());
+}
+
+void Speaker::play(PitTime until) {
+    idleFrom_ = std::max(idleFrom_, until + IdleAfter);
+    if (!running_ && output_) {
+        restart_ = true;
+        fills_ = 0;
+        running_ = output_->start();
+        starts_ += running_;
+    }
+}
+
+// A sound server that goes away (restarted, or its session ended) takes the stream with it.
+// The speaker then connects anew, at most once every ReconnectEvery, so the tones come back
+// with the server and a missing server costs next to nothing; a server that is there but
+// silent holds the program for up to PulseOutput's time-out, so it is asked far less often.
+// The new stream is started at once, as at start-up, so that it plays by the time the next
+// tone comes.
+void Speaker::reconnectIfLost(PitTime now) {
+    if (!throughServer_ || now < nextReconnect_ || (output_ && !output_->lost())) {
+        return;
+    }
+    raised_ = false; // the new stream has a thread of its own
+    std::string whyNot;
+    auto output = PulseOutput::connect(*this, whyNot);
+    nextReconnect_ =
+        clock_.now() + (whyNot == PulseOutput::NoAnswer ? AskSilentServerEvery : ReconnectEvery);
+    if (!output) {
+        return;
+    }
+    output_ = std::move(output); // the lost stream's thread has nothing more to ask for
+    running_ = false;
+    ++reconnects_;
+    play(now);
+}
+
+void Speaker::restIfIdle(PitTime now) {
+    reconnectIfLost(now);
+    // Until the device has asked again after its first chunk it may not be playing yet, and a
+    // stream rested then could be slow to start the next time.
+    if (running_ && now >= idleFrom_ && fills_ >= 2) {
+        output_->stop();
+        running_ = false;
+    }
+}
+
+void Speaker::fill(float* out, int frames, PitTime ahead) {
+    if (!raised_.exchange(true)) {
+        // The thread that feeds the sound is raised above the program's, as SDL raises its
+        // own audio thread: a busy machine then delays it least.
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    }
+    PitTime now = clock_.now();
+    ++fills_;
+    if (restart_.exchange(false)) {
+        streamClock_->restart();
+    }
+    PitTime start = streamClock_->place(now, frames, ahead);
+    synth_->render(out, frames, start, now + ahead - start);
+}
+
+} // namespace trainer

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "backends/sdl/AudioOutput.h"
+#include "backends/sdl/SteadyPitClock.h"
+#include "backends/sdl/StreamClock.h"
+#include "device/ToneRecord.h"
+#include "device/ToneSynth.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace trainer {
+
+// The PC speaker on the machine's sound: a PulseAudio stream where a server runs, else an
+// SDL audio device. The output runs only while tones are due: it starts with the first tone
+// of a stretch and rests again once IdleAfter has passed without one.
+class Speaker final : private SampleSource {
+  public:
+    // Null when there is no sound output; the reason in `whyNot`.
+    static std::unique_ptr<Speaker> open(const SteadyPitClock& clock, std::string& whyNot);
+    ~Speaker() override;
+    Speaker(const Speaker&) = delete;
+    Speaker& operator=(const Speaker&) = delete;
+
+    void schedule(const ToneRecord& tone);
+    // Rests the output when nothing has been due for a while, and connects anew to a sound
+    // server that went away; called often by the program.
+    void restIfIdle(PitTime now);
+
+    ToneSynth::StartStats startStats() const { return synth_->startStats(); }
+    int bufferFrames() const { return output_ ? output_->bufferFrames() : 0; }
+    int sampleRate() const { return output_ ? output_->sampleRate() : 0; }
+    const char* outputName() const { return output_ ? output_->name() : ""; }
+    bool hasOutput() const { return output_ != nullptr; }
+    int starts() const { return starts_; }         // how often the output was started
+    int dryRuns() const { return dryRuns_; }       // how often the output ran dry while playing
+    int reconnects() const { return reconnects_; } // to a sound server that had gone away
+
+    static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
+    static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
+    static constexpr PitTime AskSilentServerEvery = 30 * PitUnitsPerSecond;
+
+  private:
+    explicit Speaker(const SteadyPitClock& clock);
+    void prepare(int sampleRate, PitTime latency);
+    void play(PitTime until);
+    void reconnectIfLost(PitTime now);
+    void fill(float* out, int frames, PitTime ahead) override;
+    void streamRestarts() override {
+        restart_ = true;
+        ++dryRuns_;
+    }
+
+    const SteadyPitClock& clock_;
+    std::unique_ptr<ToneSynth> synth_;
+    std::unique_ptr<StreamClock> streamClock_;
+    std::unique_ptr<AudioOutput> output_; // none while a sound server does not answer
+    std::atomic<bool> restart_{true};
+    std::atomic<int> fills_{0}; // chunks asked for since the output started
+    std::atomic<int> dryRuns_{0};
+    std::atomic<bool> raised_{false};
+    bool running_ = false;
+    PitTime idleFrom_ = 0;
+    int starts_ = 0;
+    bool throughServer_ = false; // through a PulseAudio server, which can be connected anew
+    PitTime nextReconnect_ = 0;
+    int reconnects_ = 0;
+};
+
+} // namespace trainer

@@ -1,0 +1,5 @@
+#include "backends/sdl/WindowedEdition.h"
+
+int main() {
+    return trainer::runWindowed(trainer::Edition::Lo);
+}

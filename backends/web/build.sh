@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the web edition into build-web/site: the native tree first (the glyph table, the
+# icons and signalscript are made there), then the page with Emscripten. With "--tests" it
+# also installs the browser tests' npm packages from the lock file.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source ./scripts/packages.sh
+if [ "${1:-}" = --tests ]; then
+    ensure_packages "${WEB_TEST_PACKAGES[@]}"
+    npm ci --prefix backends/web --no-audit --no-fund --loglevel=error
+else
+    ensure_packages "${WEB_PACKAGES[@]}"
+fi
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs" --target glyphs icons signalscript >/dev/null
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -DSIGNAL_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+    -DSIGNAL_NATIVE_BUILD="$PWD/build" >/dev/null
+cmake --build build-web -j "$jobs"

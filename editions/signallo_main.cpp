@@ -1,5 +1,0 @@
-#include "editions/WindowedEdition.h"
-
-int main() {
-    return trainer::runWindowed(trainer::Edition::Lo);
-}
