@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/Platform.h"
 #include "backends/web/CanvasUpload.h"
+#include "device/Platform.h"
 
 #include <cstdint>
 #include <deque>

@@ -55,7 +55,8 @@ TEST(SleepsForKeys, OnlyTheWaitsThatAKeyEndsSleepForAKey) {
             s.script({line});
         }
         s.then([&s, &place] {
-            EXPECT_EQ(named(s.platform.lastSleep()), named(place.sleep)) << place.what << "\n" << s.screen();
+            EXPECT_EQ(named(s.platform.lastSleep()), named(place.sleep)) << place.what << "\n"
+                                                                         << s.screen();
         });
     }
     s.script({"key Return"});
