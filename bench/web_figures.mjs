@@ -18,6 +18,7 @@ const ClockTicks = 100; // USER_HZ of /proc/PID/stat
 const FastSeconds = 15; // of the share at speed 9
 const RecordSeconds = 20; // of the phrase's tones on the audio clock, at the end
 const RecorderSettleSeconds = 5;
+const MenuSettleSeconds = 5; // after the title page: the page's code is still being compiled
 const MonitorRate = 48000; // the null sink's
 const Loud = 300; // of 32767: the tone plays at a fifth of full scale, the sink's silence is 0
 const Phrase = 'sos '.repeat(15) + 'sos\r\n';
@@ -235,11 +236,12 @@ async function oneRun() {
   const figures = {};
   const browser = await openBrowser({ audio: Audio });
   try {
-    figures.loads = await loadTime(browser);
+    // The loads come last: each page left behind keeps its renderer busy for a while (the
+    // same site's pages share one), which would be counted at the menu.
     const page = await openEdition(browser, 'hi');
     await putFiles(page, { 'messaggi.1': Phrase });
     await press(page, ['Space']);
-    await page.waitForTimeout(2000);
+    await page.waitForTimeout(MenuSettleSeconds * 1000);
     figures.menu = await processorShare(browser, page, 'waiting at the main menu');
     const firstSent = await page.evaluate(() => Module.signalTones.length);
     const monitor = Audio ? startMonitor() : null;
@@ -266,6 +268,16 @@ async function oneRun() {
     const firstTone = await page.evaluate(() => Module.signalTones.length);
     await page.waitForTimeout(RecordSeconds * 1000);
     figures.starts = await toneStarts(page, firstTone);
+    // The same phrase, its sound put out at zero gain: the streams, rests and wakes are the
+    // same, but the tab is never audible. What this saves is the browser's own work for a tab
+    // that keeps starting and stopping to sound (in the browser process and the compositor),
+    // not the page's. Taken last, with the recorder still listening: taken before it, it put
+    // the recorder's onsets 11 to 13 ms off the tones, in each of three runs.
+    await page.evaluate(() => { Module.signalSpeaker.output.gain.value = 0; });
+    figures.inaudible = await processorShare(browser, page,
+      'sending at speed 6, the sound at zero gain', FastSeconds);
+    await page.close();
+    figures.loads = await loadTime(browser);
     if (browser.problems.length > 0) {
       console.log('  browser console:', browser.problems);
     }
@@ -286,10 +298,13 @@ console.log(`over ${Runs} runs:`);
 const all = (pick) => runs.flatMap(pick);
 summary('processor share at the menu', all((r) => r.menu.share), ' %');
 summary('processor share sending at speed 6', all((r) => r.sending.share), ' %');
+summary('processor share sending at speed 6, the sound at zero gain',
+  all((r) => r.inaudible.share), ' %');
 summary('processor share sending at speed 9', all((r) => r.fast.share), ' %');
 summary('sound server at the menu', all((r) => r.menu.server), ' %');
 summary('sound server sending at speed 6', all((r) => r.sending.server), ' %');
-summary('load average during the shares', all((r) => [r.menu.load, r.sending.load, r.fast.load]), '');
+summary('load average during the shares',
+  all((r) => [r.menu.load, r.sending.load, r.fast.load, r.inaudible.load]), '');
 summary('load to the title page', all((r) => r.loads), ' ms');
 summary('first sound after the due time, tones after a rest',
   all((r) => (r.sounded || []).filter((t) => t.afterRest).map((t) => t.late)), ' ms');
