@@ -460,7 +460,7 @@ float DeviceLayer::randomUnit() {
 // show may carry the clock into the next tick, and sleeping to the one after would make the
 // caller's wait end a whole tick late.
 void DeviceLayer::idle() {
-    const PitTime tickEnds = (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+    const PitTime tickEnds = nextTickEnds();
     presentIfChanged();
     state_->platform.sleepUntil(tickEnds);
     endIfQuitRequested();
@@ -472,10 +472,26 @@ void DeviceLayer::idleUntilKey() {
         idle();
         return;
     }
-    const PitTime tickEnds = (s.platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+    const PitTime tickEnds = nextTickEnds();
     presentIfChanged();
     s.platform.sleepUntilKey(tickEnds);
     endIfQuitRequested();
+}
+
+void DeviceLayer::idleUntil(PitTime due) {
+    State& s = *state_;
+    const PitTime tickEnds = nextTickEnds();
+    if (!s.keyboard.empty() || due <= tickEnds) {
+        idle();
+        return;
+    }
+    presentIfChanged();
+    s.platform.sleepUntilDue(due, tickEnds);
+    endIfQuitRequested();
+}
+
+PitTime DeviceLayer::nextTickEnds() {
+    return (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
 }
 
 void DeviceLayer::presentIfChanged() {

@@ -112,6 +112,8 @@ class DeviceLayer {
     // The same, for a wait that only a key can end (a hot key too): the platform may sleep
     // through the ticks. With a key already in the buffer it sleeps only to the next tick.
     void idleUntilKey();
+    // The same, for a timed wait in which nothing but a key changes anything before `due`.
+    void idleUntil(PitTime due);
 
     // --- Files of the current directory and the listing command --------------------------
     void runCommand(std::string_view commandLine);
@@ -140,6 +142,7 @@ class DeviceLayer {
     void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
+    PitTime nextTickEnds();
     void forgetCoveredCells(Point corner1, Point corner2);
 
     struct State;

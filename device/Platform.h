@@ -29,6 +29,10 @@ class Platform {
     // whose callers count ticks, sleeps to tickEnds as any wait does.
     virtual void sleepUntilKey(PitTime tickEnds) { sleepUntil(tickEnds); }
 
+    // Sleep until `due` or a key press: nothing but a key changes anything before then. A
+    // backend whose callers count ticks sleeps to tickEnds, as any wait does.
+    virtual void sleepUntilDue(PitTime /*due*/, PitTime tickEnds) { sleepUntil(tickEnds); }
+
     // The screen has changed (or may have); show it.
     virtual void present(const Framebuffer& screen) = 0;
 

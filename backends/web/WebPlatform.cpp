@@ -62,6 +62,10 @@ void WebPlatform::sleepUntilKey(PitTime) {
     show();
 }
 
+void WebPlatform::sleepUntilDue(PitTime due, PitTime) {
+    sleepUntil(due);
+}
+
 void WebPlatform::present(const Framebuffer& screen) {
     shown_ = &screen;
 }

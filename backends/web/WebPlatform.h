@@ -24,6 +24,7 @@ class WebPlatform final : public Platform {
     void sleepUntil(PitTime deadline) override;
     // No timer runs meanwhile: the page costs nothing until the key comes.
     void sleepUntilKey(PitTime tickEnds) override;
+    void sleepUntilDue(PitTime due, PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
 
