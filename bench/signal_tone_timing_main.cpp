@@ -3,7 +3,10 @@
 // of its own, sends a phrase at a speed, records the server's null sink from its monitor with
 // parec, and sets each tone's first sound beside the moment it was due.
 //
-//   signal_tone_timing PROBE SECONDS [SPEED] [BUSY]
+//   signal_tone_timing PROBE SECONDS [SPEED|corso] [BUSY]
+//
+// With "corso" it runs the course instead: a new learner's lesson 1 by sound and flags, sine
+// tones, and prints besides how long after each tone's edges the flags reached the window.
 //
 // BUSY processes spin on the processors for the whole recording, for a machine under load.
 #include "MonitorRecorder.h"
@@ -87,10 +90,11 @@ int main(int argc, char** argv) {
         environment.push_back(assignment);
     }
     MonitorRecorder recorder(server);
+    const bool course = speed == "corso";
     auto program = std::make_unique<ChildProcess>(
-        std::vector<std::string>{probe, "hi", "--program", directory.string()}, environment,
-        directory, directory / "probe.out");
-    auto window = display.findWindow("SIGNALHI", 10s);
+        std::vector<std::string>{probe, course ? "corso" : "hi", "--program", directory.string()},
+        environment, directory, directory / "probe.out");
+    auto window = display.findWindow(course ? "Corso di segnalazione" : "SIGNALHI", 10s);
     if (!window) {
         std::puts("no window");
         return 1;
@@ -101,14 +105,20 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(400ms);
     };
     std::this_thread::sleep_for(500ms);
-    key("space");
-    std::this_thread::sleep_for(1s);
-    key("3");
-    key("Return Return " + speed + " Return Return"); // the speed, through the options
-    key("1");
-    key("s 1 Return");
+    if (course) {
+        key("n");
+        key("a Return"); // a new learner
+        key("Return");
+    } else {
+        key("space");
+        std::this_thread::sleep_for(1s);
+        key("3");
+        key("Return Return " + speed + " Return Return"); // the speed, through the options
+        key("1");
+        key("s 1 Return");
+    }
     auto spinning = spin(busy);
-    key("space");
+    key(course ? "1" : "space");
     double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     double cpu = (cpuSecondsOf(program->pid()) - before) / seconds;
@@ -170,6 +180,10 @@ int main(int argc, char** argv) {
             : output.substr(dry + 8, output.find_first_of(" \n", dry + 8) - dry - 8).c_str());
     std::printf("  of them after a rest: %zu, startMs min %.2f max %.2f\n", afterRest.size(),
                 percentile(afterRest, 0), percentile(afterRest, 1));
+    if (auto edges = output.find("edges "); edges != std::string::npos) {
+        std::printf("  the picture after the tones' edges: %s\n",
+                    output.substr(edges, output.find('\n', edges) - edges).c_str());
+    }
     std::filesystem::remove_all(directory);
     return missing == 0 ? 0 : 1;
 }

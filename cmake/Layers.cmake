@@ -12,10 +12,11 @@ set(SIGNAL_LAYERS
     "messages: device trainer"
     "morse: device trainer picture keying messages"
     "shell: device trainer picture keying messages morse"
+    "course: device trainer picture messages"
     "backends/headless: device"
-    "backends/sdl: device trainer picture keying messages morse shell"
-    "backends/web: device trainer picture keying messages morse shell"
-    "runner: device trainer picture keying messages morse shell backends/headless"
+    "backends/sdl: device trainer picture keying messages morse shell course"
+    "backends/web: device trainer picture keying messages morse shell course"
+    "runner: device trainer picture keying messages morse shell course backends/headless"
     "generators: device trainer picture backends/headless runner")
 
 if(CMAKE_SCRIPT_MODE_FILE)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace trainer {
 
@@ -65,6 +66,8 @@ struct DeviceLayer::State {
     ToneLog tones;
     RandomSource random;
     std::optional<std::uint64_t> presentedGeneration;
+    KeyOffer flowOffer = KeyOffer::everyKey();
+    std::optional<KeyOffer> toldOffer;
     double lastClock = 0;
 };
 
@@ -77,18 +80,30 @@ DeviceLayer::DeviceLayer(const ScreenProfile& profile, Platform& platform,
 
 DeviceLayer::~DeviceLayer() = default;
 
+DeviceLayer::State& DeviceLayer::step() {
+    pollHotKeys();
+    return *state_;
+}
+
+DeviceLayer::State& DeviceLayer::unguarded() {
+    return *state_;
+}
+
+const DeviceLayer::State& DeviceLayer::view() const {
+    return *state_;
+}
+
 const ScreenProfile& DeviceLayer::profile() const {
-    return state_->profile;
+    return view().profile;
 }
 Platform& DeviceLayer::platform() {
-    return state_->platform;
+    return unguarded().platform;
 }
 
 // --- Screen and text -----------------------------------------------------------------------
 
 void DeviceLayer::setScreenMode() {
-    pollHotKeys();
-    State& s = *state_;
+    State& s = step();
     std::fill(s.framebuffer.pixels.begin(), s.framebuffer.pixels.end(), std::uint8_t{0});
     resetColours();
     s.graphics.reset();
@@ -98,7 +113,7 @@ void DeviceLayer::setScreenMode() {
 
 // The colours a screen mode starts with: the EGA's own palette, or the CGA's four colours.
 void DeviceLayer::resetColours() {
-    State& s = *state_;
+    State& s = unguarded();
     for (int attribute = 0; attribute < 16; ++attribute) {
         s.framebuffer.colours[attribute] = s.profile.palette
                                                ? egaColour(DefaultEgaPalette[attribute])
@@ -107,14 +122,14 @@ void DeviceLayer::resetColours() {
 }
 
 void DeviceLayer::setPalette(const std::array<std::uint8_t, 16>& egaCodes) {
-    pollHotKeys();
-    if (!state_->profile.palette) {
+    State& s = step();
+    if (!s.profile.palette) {
         return; // the CGA's four colours are fixed
     }
     for (int attribute = 0; attribute < 16; ++attribute) {
-        state_->framebuffer.colours[attribute] = egaColour(egaCodes[attribute]);
+        s.framebuffer.colours[attribute] = egaColour(egaCodes[attribute]);
     }
-    ++state_->framebuffer.generation;
+    ++s.framebuffer.generation;
 }
 
 // Six bits: blue, green, red at two thirds, then blue, green, red at one third.
@@ -127,10 +142,10 @@ Rgb DeviceLayer::egaColour(std::uint8_t code) {
 }
 
 void DeviceLayer::printText(std::string_view text, bool lineEnd) {
-    pollHotKeys();
-    state_->text.print(text);
+    State& s = step();
+    s.text.print(text);
     if (lineEnd) {
-        state_->text.lineEnd();
+        s.text.lineEnd();
     }
 }
 
@@ -139,165 +154,150 @@ void DeviceLayer::printNumber(float value, bool lineEnd) {
 }
 
 void DeviceLayer::printSpaces(int count) {
-    pollHotKeys();
-    state_->text.spaces(count);
+    step().text.spaces(count);
 }
 
 void DeviceLayer::setColor(int foreground, int background) {
-    pollHotKeys();
-    state_->text.setColours(foreground, background);
+    step().text.setColours(foreground, background);
 }
 
 int DeviceLayer::foregroundColour() const {
-    return state_->text.foreground();
+    return view().text.foreground();
 }
 
 void DeviceLayer::locate(std::optional<int> row, std::optional<int> column) {
-    pollHotKeys();
-    state_->text.locate(row, column);
+    step().text.locate(row, column);
 }
 
 int DeviceLayer::cursorRow() const {
-    return state_->text.row();
+    return view().text.row();
 }
 int DeviceLayer::cursorColumn() const {
-    return state_->text.column();
+    return view().text.column();
 }
 TextCursor DeviceLayer::saveCursor() const {
-    return state_->text.cursor();
+    return view().text.cursor();
 }
 
 void DeviceLayer::restoreCursor(const TextCursor& cursor) {
-    pollHotKeys();
-    state_->text.setCursor(cursor);
+    step().text.setCursor(cursor);
 }
 
 bool DeviceLayer::cursorPending() const {
-    return state_->text.pending();
+    return view().text.pending();
 }
 
 void DeviceLayer::setTextWindow(int top, int bottom) {
-    pollHotKeys();
-    state_->text.setWindow(top, bottom);
+    step().text.setWindow(top, bottom);
 }
 
 void DeviceLayer::setTextWindow() {
-    pollHotKeys();
-    state_->text.setWindow(1, state_->profile.rows);
+    State& s = step();
+    s.text.setWindow(1, s.profile.rows);
 }
 
 int DeviceLayer::textWindowTop() const {
-    return state_->text.windowTop();
+    return view().text.windowTop();
 }
 int DeviceLayer::textWindowBottom() const {
-    return state_->text.windowBottom();
+    return view().text.windowBottom();
 }
 
 void DeviceLayer::clearTextWindow() {
-    pollHotKeys();
-    state_->text.clearWindow();
+    step().text.clearWindow();
 }
 
 void DeviceLayer::clearScreen() {
-    pollHotKeys();
-    State& s = *state_;
+    State& s = step();
     s.graphics.clearViewport();
     forgetCoveredCells({0, 0}, {s.framebuffer.width - 1, s.framebuffer.height - 1});
     s.text.home();
 }
 
 const TextCell& DeviceLayer::cellAt(int row, int column) const {
-    return state_->text.cell(row, column);
+    return view().text.cell(row, column);
 }
 
 std::string DeviceLayer::rowText(int row) const {
-    return state_->text.rowText(row);
+    return view().text.rowText(row);
 }
 
 const Framebuffer& DeviceLayer::framebuffer() const {
-    return state_->framebuffer;
+    return view().framebuffer;
 }
 
 // --- Graphics ------------------------------------------------------------------------------
 
 void DeviceLayer::line(Point from, Point to, int colour) {
-    pollHotKeys();
-    state_->graphics.line(from, to, colour);
+    step().graphics.line(from, to, colour);
 }
 
 void DeviceLayer::lineTo(Point to, int colour) {
-    pollHotKeys();
-    state_->graphics.lineTo(to, colour);
+    step().graphics.lineTo(to, colour);
 }
 
 void DeviceLayer::fillBox(Point corner1, Point corner2, int colour) {
-    pollHotKeys();
-    state_->graphics.fillBox(corner1, corner2, colour);
+    State& s = step();
+    s.graphics.fillBox(corner1, corner2, colour);
     forgetCoveredCells(corner1, corner2);
 }
 
 // The text cells that a filled rectangle (as clipped by the viewport) has painted over.
 void DeviceLayer::forgetCoveredCells(Point corner1, Point corner2) {
-    const auto [topLeft, bottomRight] = state_->graphics.clipped(corner1, corner2);
-    state_->text.forgetCells(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    State& s = unguarded();
+    const auto [topLeft, bottomRight] = s.graphics.clipped(corner1, corner2);
+    s.text.forgetCells(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 }
 
 void DeviceLayer::setPixel(Point at, int colour) {
-    pollHotKeys();
-    state_->graphics.setPixel(at, colour);
+    step().graphics.setPixel(at, colour);
 }
 
 int DeviceLayer::pixel(Point at) const {
-    return state_->graphics.pixel(at);
+    return view().graphics.pixel(at);
 }
 
 void DeviceLayer::circle(Point centre, float radius, int colour, std::optional<float> start,
                          std::optional<float> end, std::optional<float> aspect) {
-    pollHotKeys();
-    state_->graphics.circle(centre, radius, colour, start, end, aspect);
+    step().graphics.circle(centre, radius, colour, start, end, aspect);
 }
 
 void DeviceLayer::paint(Point start, int colour, int border) {
-    pollHotKeys();
-    state_->graphics.paint(start, colour, border);
+    step().graphics.paint(start, colour, border);
 }
 
 Point DeviceLayer::lastPoint() const {
-    return state_->graphics.lastPoint();
+    return view().graphics.lastPoint();
 }
 
 Image DeviceLayer::getImage(Point corner1, Point corner2) const {
-    return state_->graphics.getImage(corner1, corner2);
+    return view().graphics.getImage(corner1, corner2);
 }
 
 void DeviceLayer::putImageXor(Point topLeft, const Image& image) {
-    pollHotKeys();
-    state_->graphics.putImageXor(topLeft, image);
+    step().graphics.putImageXor(topLeft, image);
 }
 
 void DeviceLayer::setGraphicsViewport(Point corner1, Point corner2, std::optional<int> fillColour) {
-    pollHotKeys();
-    state_->graphics.setViewport(corner1, corner2, fillColour);
+    State& s = step();
+    s.graphics.setViewport(corner1, corner2, fillColour);
     if (fillColour) {
         forgetCoveredCells(corner1, corner2);
     }
 }
 
 void DeviceLayer::resetGraphicsViewport() {
-    pollHotKeys();
-    state_->graphics.resetViewport();
+    step().graphics.resetViewport();
 }
 
 // --- Speaker -------------------------------------------------------------------------------
 
 void DeviceLayer::setBackgroundSound() {
-    pollHotKeys();
-    state_->backgroundSound = true;
+    step().backgroundSound = true;
 }
 
 void DeviceLayer::tone(float hertz, float ticks) {
-    pollHotKeys();
-    State& s = *state_;
+    State& s = step();
     PitTime requested = s.platform.now();
     PitTime previousEnd = s.tones.empty() ? 0 : s.tones.back().endsAt();
     PitTime starts = 0;
@@ -312,29 +312,45 @@ void DeviceLayer::tone(float hertz, float ticks) {
     s.platform.scheduleTone(record);
 }
 
+void DeviceLayer::scheduleTone(const ToneRecord& tone) {
+    State& s = step();
+    s.tones.add(tone);
+    s.platform.scheduleTone(tone);
+}
+
 const ToneLog& DeviceLayer::toneLog() const {
-    return state_->tones;
+    return view().tones;
 }
 
 // --- Keyboard ------------------------------------------------------------------------------
 
 std::string DeviceLayer::pollKey() {
-    pollHotKeys();
-    state_->keyboard.takeEvents();
-    return state_->keyboard.takeKey();
+    State& s = step();
+    s.keyboard.takeEvents();
+    return s.keyboard.takeKey();
+}
+
+void DeviceLayer::watchKeyTransitions(bool on) {
+    step().keyboard.watchTransitions(on);
+}
+
+std::optional<KeyTransition> DeviceLayer::takeKeyTransition() {
+    State& s = step();
+    s.keyboard.takeEvents();
+    return s.keyboard.takeTransition();
 }
 
 char DeviceLayer::readKey() {
-    pollHotKeys();
+    step();
     return static_cast<char>(waitForByte());
 }
 
 std::string DeviceLayer::readLine(std::string_view prompt, bool questionMark) {
-    pollHotKeys();
+    State& s = step();
     for (;;) {
-        state_->text.print(prompt);
+        s.text.print(prompt);
         if (questionMark) {
-            state_->text.print("? ");
+            s.text.print("? ");
         }
         if (auto value = typedText(typeEntry())) {
             return *value;
@@ -344,10 +360,10 @@ std::string DeviceLayer::readLine(std::string_view prompt, bool questionMark) {
 }
 
 float DeviceLayer::readNumber(std::string_view prompt) {
-    pollHotKeys();
+    State& s = step();
     for (;;) {
-        state_->text.print(prompt);
-        state_->text.print("? ");
+        s.text.print(prompt);
+        s.text.print("? ");
         if (auto value = typedNumber(typeEntry())) {
             return *value;
         }
@@ -356,9 +372,10 @@ float DeviceLayer::readNumber(std::string_view prompt) {
 }
 
 std::uint8_t DeviceLayer::waitForByte() {
+    State& s = unguarded();
     for (;;) {
-        state_->keyboard.takeEvents();
-        if (auto byte = state_->keyboard.takeByte()) {
+        s.keyboard.takeEvents();
+        if (auto byte = s.keyboard.takeByte()) {
             return *byte;
         }
         idleUntilKey();
@@ -369,72 +386,97 @@ std::uint8_t DeviceLayer::waitForByte() {
 // are ignored, and so are a line feed and Ctrl-Z: a typed line ends up as one line of a
 // message file, where either would split or end the file. Every other byte is part of it.
 std::string DeviceLayer::typeEntry() {
+    const OfferedKeys line(*this, KeyOffer::typedLine());
+    State& s = unguarded();
     std::string typed;
     for (;;) {
         std::uint8_t byte = waitForByte();
         if (byte == Return) {
-            state_->text.lineEnd();
+            s.text.lineEnd();
             return typed;
         }
         if (byte == Backspace) {
             if (!typed.empty()) {
                 typed.pop_back();
-                state_->text.backspace();
+                s.text.backspace();
             }
         } else if (byte == 0) {
-            state_->keyboard.takeByte();
+            s.keyboard.takeByte();
         } else if (byte == LineFeed || byte == EndOfFile) {
             continue;
         } else {
             typed.push_back(static_cast<char>(byte));
-            state_->text.putCharacter(byte);
+            s.text.putCharacter(byte);
         }
     }
 }
 
 // The refusal stands on a line of its own: Return has already moved to a new one.
 void DeviceLayer::refuseEntry() {
-    if (state_->text.column() != 1 || state_->text.pending()) {
-        state_->text.lineEnd();
+    State& s = unguarded();
+    if (s.text.column() != 1 || s.text.pending()) {
+        s.text.lineEnd();
     }
-    state_->text.print("Redo from start");
-    state_->text.lineEnd();
+    s.text.print("Redo from start");
+    s.text.lineEnd();
+}
+
+// --- Keys on offer -------------------------------------------------------------------------
+
+// No step boundary: an offer ends as its wait is left, also by a jump, and no action may run
+// then.
+KeyOffer DeviceLayer::offerKeys(KeyOffer offer) {
+    std::swap(unguarded().flowOffer, offer);
+    return offer;
+}
+
+KeyOffer DeviceLayer::keyOffer() const {
+    KeyOffer hotKeys;
+    for (std::uint8_t scanCode : view().hotKeys.scanCodesOn()) {
+        hotKeys.add(scanCode);
+    }
+    return view().flowOffer.with(hotKeys);
+}
+
+void DeviceLayer::tellKeyOffer() {
+    State& s = unguarded();
+    KeyOffer offer = keyOffer();
+    if (s.toldOffer != offer) {
+        s.platform.offerKeys(offer);
+        s.toldOffer = std::move(offer);
+    }
 }
 
 // --- Hot keys ------------------------------------------------------------------------------
 
 void DeviceLayer::defineHotKey(int number, std::uint8_t scanCode, HotKeyStates counts) {
-    pollHotKeys();
-    state_->hotKeys.define(number, scanCode, counts);
+    step().hotKeys.define(number, scanCode, counts);
 }
 
 void DeviceLayer::setHotKeyAction(int number, std::function<void()> action) {
-    pollHotKeys();
-    state_->hotKeys.setAction(number, std::move(action));
+    step().hotKeys.setAction(number, std::move(action));
 }
 
 void DeviceLayer::enableHotKey(int number) {
-    pollHotKeys();
-    state_->hotKeys.enable(number);
+    step().hotKeys.enable(number);
 }
 
 void DeviceLayer::disableHotKey(int number) {
-    pollHotKeys();
-    state_->hotKeys.disable(number);
+    step().hotKeys.disable(number);
 }
 
 void DeviceLayer::pollHotKeys() {
-    state_->keyboard.takeEvents();
-    if (state_->hotKeys.anyDue()) {
-        state_->hotKeys.dispatch();
+    State& s = *state_;
+    s.keyboard.takeEvents();
+    if (s.hotKeys.anyDue()) {
+        s.hotKeys.dispatch();
     }
 }
 
 // --- Clock ---------------------------------------------------------------------------------
 
 double DeviceLayer::clockSeconds() {
-    pollHotKeys();
-    State& s = *state_;
+    State& s = step();
     PitTime ticks = s.platform.now() / PitUnitsPerTick;
     PitTime hundredths = ticks * (PitUnitsPerTick * 100) / PitUnitsPerSecond;
     s.lastClock = std::max(s.lastClock, static_cast<double>(hundredths) / 100.0);
@@ -442,60 +484,93 @@ double DeviceLayer::clockSeconds() {
 }
 
 PitTime DeviceLayer::now() {
-    pollHotKeys();
-    return state_->platform.now();
+    State& s = step();
+    return s.platform.now();
 }
 
 void DeviceLayer::seedRandomFromClock() {
-    pollHotKeys();
-    state_->random.seed(static_cast<std::uint64_t>(state_->platform.now()));
+    State& s = step();
+    s.random.seed(static_cast<std::uint64_t>(s.platform.now()));
 }
 
 float DeviceLayer::randomUnit() {
-    pollHotKeys();
-    return state_->random.unit();
+    State& s = step();
+    return s.random.unit();
+}
+
+// Days to a civil date by Howard Hinnant's days_from_civil, run backwards.
+std::string DeviceLayer::localDateTime() {
+    const std::int64_t seconds = step().platform.localTime();
+    const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const std::int64_t ofDay = seconds - days * 86400;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld",
+                  static_cast<long long>(year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(ofDay / 3600),
+                  static_cast<long long>(ofDay % 3600 / 60));
+    return text;
 }
 
 // The tick to sleep to is taken before the picture is shown: a picture that takes long to
 // show may carry the clock into the next tick, and sleeping to the one after would make the
 // caller's wait end a whole tick late.
 void DeviceLayer::idle() {
+    State& s = unguarded();
     const PitTime tickEnds = nextTickEnds();
     presentIfChanged();
-    state_->platform.sleepUntil(tickEnds);
+    tellKeyOffer();
+    s.platform.sleepUntil(tickEnds);
+    endIfQuitRequested();
+}
+
+void DeviceLayer::idleUntil(PitTime deadline) {
+    State& s = unguarded();
+    presentIfChanged();
+    s.platform.sleepUntil(deadline);
     endIfQuitRequested();
 }
 
 void DeviceLayer::idleUntilKey() {
-    State& s = *state_;
+    State& s = unguarded();
     if (!s.keyboard.empty()) {
         idle();
         return;
     }
     const PitTime tickEnds = nextTickEnds();
     presentIfChanged();
+    tellKeyOffer();
     s.platform.sleepUntilKey(tickEnds);
     endIfQuitRequested();
 }
 
-void DeviceLayer::idleUntil(PitTime due) {
-    State& s = *state_;
+void DeviceLayer::idleUntilDue(PitTime due) {
+    State& s = unguarded();
     const PitTime tickEnds = nextTickEnds();
     if (!s.keyboard.empty() || due <= tickEnds) {
         idle();
         return;
     }
     presentIfChanged();
+    tellKeyOffer();
     s.platform.sleepUntilDue(due, tickEnds);
     endIfQuitRequested();
 }
 
 PitTime DeviceLayer::nextTickEnds() {
-    return (state_->platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+    return (unguarded().platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
 }
 
 void DeviceLayer::presentIfChanged() {
-    State& s = *state_;
+    State& s = unguarded();
     if (s.presentedGeneration != s.framebuffer.generation) {
         s.platform.present(s.framebuffer);
         s.presentedGeneration = s.framebuffer.generation;
@@ -503,7 +578,7 @@ void DeviceLayer::presentIfChanged() {
 }
 
 void DeviceLayer::endIfQuitRequested() {
-    if (state_->platform.quitRequested()) {
+    if (unguarded().platform.quitRequested()) {
         endProgram();
     }
 }
@@ -511,10 +586,11 @@ void DeviceLayer::endIfQuitRequested() {
 // Sleeps to the deadline; key presses are taken into the buffer (or trapped), but no hot-key
 // action runs.
 void DeviceLayer::waitWithoutActions(PitTime deadline) {
-    State& s = *state_;
+    State& s = unguarded();
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
+        tellKeyOffer();
         s.platform.sleepUntil(deadline);
         endIfQuitRequested();
     }
@@ -522,44 +598,58 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
 
 // --- Files ---------------------------------------------------------------------------------
 
-void DeviceLayer::runCommand(std::string_view commandLine) {
-    state_->files.runCommand(commandLine);
+void DeviceLayer::allowListing(const NumberedListing& listing) {
+    unguarded().files.allowListing(listing);
+}
+
+bool DeviceLayer::runCommand(std::string_view commandLine) {
+    return unguarded().files.runCommand(commandLine);
 }
 
 bool DeviceLayer::openForReading(std::string_view name) {
-    return state_->files.openForReading(name);
+    return unguarded().files.openForReading(name);
 }
 
-bool DeviceLayer::openForWriting(std::string_view name) {
-    return state_->files.openForWriting(name);
+FileIdentity DeviceLayer::readIdentity() const {
+    return view().files.readIdentity();
+}
+
+bool DeviceLayer::openForWriting(std::string_view name, WriteCondition condition) {
+    return unguarded().files.openForWriting(name, condition);
 }
 
 bool DeviceLayer::atEndOfFile() {
-    return state_->files.atEndOfFile();
+    return unguarded().files.atEndOfFile();
 }
 std::string DeviceLayer::readTextLine() {
-    return state_->files.readTextLine();
+    return unguarded().files.readTextLine();
 }
 bool DeviceLayer::writeTextLine(std::string_view text) {
-    return state_->files.writeTextLine(text);
+    return unguarded().files.writeTextLine(text);
 }
 bool DeviceLayer::closeFile() {
-    return state_->files.closeFile();
+    return unguarded().files.closeFile();
 }
 void DeviceLayer::closeAllFiles() {
-    state_->files.closeFile();
+    unguarded().files.closeFile();
 }
-bool DeviceLayer::deleteFile(std::string_view name) {
-    return state_->files.deleteFile(name);
+bool DeviceLayer::deleteFile(std::string_view name, const FileIdentity* unchangedFrom) {
+    return unguarded().files.deleteFile(name, unchangedFrom);
+}
+FileOutcome DeviceLayer::lastFileOutcome() const {
+    return view().files.lastOutcome();
 }
 bool DeviceLayer::fileExists(std::string_view name) const {
-    return state_->files.exists(name);
+    return view().files.exists(name);
+}
+FileIdentity DeviceLayer::fileIdentity(std::string_view name) const {
+    return view().files.identityOf(name);
 }
 std::vector<std::string> DeviceLayer::directoryNames() const {
-    return state_->files.names();
+    return view().files.names();
 }
 const std::filesystem::path& DeviceLayer::currentDirectory() const {
-    return state_->files.directory();
+    return view().files.directory();
 }
 
 void DeviceLayer::endProgram() {

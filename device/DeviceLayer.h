@@ -1,8 +1,12 @@
 #pragma once
 
+#include "device/FileIdentity.h"
 #include "device/Framebuffer.h"
 #include "device/Geometry.h"
 #include "device/KeyEvent.h"
+#include "device/KeyOffer.h"
+#include "device/KeyTransition.h"
+#include "device/NumberedListing.h"
 #include "device/Platform.h"
 #include "device/ScreenProfile.h"
 #include "device/TextCell.h"
@@ -24,8 +28,10 @@ namespace trainer {
 
 // The emulated PC: screen with its text grid, graphics, speaker, keyboard with hot-key
 // trapping, clock, and the files of the current directory. Texts are code page 437 bytes.
-// Rows and columns count from 1. Every operation except the file operations is a step
-// boundary: it first lets due hot-key actions run (pollHotKeys).
+// Rows and columns count from 1. Every operation that changes the PC, except the file
+// operations, is a step boundary: it first lets due hot-key actions run (pollHotKeys). The
+// parts are reached only through step(), which takes the boundary, so an operation cannot
+// leave it out by a forgotten line; what must not be a boundary says so by its door.
 class DeviceLayer {
   public:
     DeviceLayer(const ScreenProfile& profile, Platform& platform,
@@ -86,6 +92,8 @@ class DeviceLayer {
     void setBackgroundSound();
     void tone(float hertz, float ticks);
     const ToneLog& toneLog() const; // the latest tones; the platform is handed every one
+    // A tone of the caller's making, put on the schedule as it is (its start may lie ahead).
+    void scheduleTone(const ToneRecord& tone);
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits
@@ -94,6 +102,16 @@ class DeviceLayer {
     // "Redo from start" and are asked again.
     std::string readLine(std::string_view prompt, bool questionMark);
     float readNumber(std::string_view prompt);
+    // Every key going down or coming up, with its time, while watched (a key held down).
+    void watchKeyTransitions(bool on);
+    std::optional<KeyTransition> takeKeyTransition();
+
+    // --- Keys on offer ---------------------------------------------------------------------
+    // What the waits from now on take (the hot keys that are on come with it); the offer
+    // before is returned. The platform is told at the next sleep. No step boundary: see
+    // OfferedKeys.
+    KeyOffer offerKeys(KeyOffer offer);
+    KeyOffer keyOffer() const; // the offer of the moment, hot keys included
 
     // --- Hot keys ------------------------------------------------------------------------
     void defineHotKey(int number, std::uint8_t scanCode, HotKeyStates counts);
@@ -106,26 +124,35 @@ class DeviceLayer {
     double clockSeconds(); // seconds with hundredths, in steps of one tick; never goes back
     PitTime now();
     void seedRandomFromClock();
-    float randomUnit(); // [0, 1)
+    std::string localDateTime(); // "2026-12-25 14:30", the platform's local calendar
+    float randomUnit();          // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
-    // The same, for a wait that only a key can end (a hot key too): the platform may sleep
-    // through the ticks. With a key already in the buffer it sleeps only to the next tick.
+    // The same to a program time of the caller's: a picture changed for a moment ahead is
+    // shown as soon as the moment has come.
+    void idleUntil(PitTime deadline);
+    // Sleep as idle() does, for a wait that only a key can end (a hot key too): the platform
+    // may sleep through the ticks. With a key already in the buffer it sleeps only to the
+    // next tick.
     void idleUntilKey();
     // The same, for a timed wait in which nothing but a key changes anything before `due`.
-    void idleUntil(PitTime due);
+    void idleUntilDue(PitTime due);
 
     // --- Files of the current directory and the listing command --------------------------
-    void runCommand(std::string_view commandLine);
-    bool openForReading(std::string_view name); // false when the file cannot be opened
-    bool openForWriting(std::string_view name);
+    void allowListing(const NumberedListing& listing); // a command line runCommand carries out
+    bool runCommand(std::string_view commandLine);     // false when its listing could not be made
+    bool openForReading(std::string_view name);        // false when the file cannot be opened
+    FileIdentity readIdentity() const; // of the file opened for reading last, read or not
+    bool openForWriting(std::string_view name, WriteCondition condition = {});
     bool atEndOfFile();
     std::string readTextLine();
     bool writeTextLine(std::string_view text);
     bool closeFile(); // false when the data could not be written completely
     void closeAllFiles();
-    bool deleteFile(std::string_view name);
-    bool fileExists(std::string_view name) const;    // anything under the name, in any case
+    bool deleteFile(std::string_view name, const FileIdentity* unchangedFrom = nullptr);
+    FileOutcome lastFileOutcome() const;          // of the last close or removal
+    bool fileExists(std::string_view name) const; // anything under the name, in any case
+    FileIdentity fileIdentity(std::string_view name) const;
     std::vector<std::string> directoryNames() const; // names of the current directory
     const std::filesystem::path& currentDirectory() const;
 
@@ -135,18 +162,41 @@ class DeviceLayer {
     bool cursorPending() const;
 
   private:
+    struct State;
+    // The doors to the PC's parts. step() is the step boundary, then the parts; unguarded()
+    // is for the pieces of an operation already begun (a read's waits) and for the files,
+    // which are no boundary; view() only looks.
+    State& step();
+    State& unguarded();
+    const State& view() const;
+
     std::uint8_t waitForByte(); // the next key byte; waits without running hot-key actions
     std::string typeEntry();
     void refuseEntry();
     void presentIfChanged();
+    void tellKeyOffer();
     void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
     PitTime nextTickEnds();
     void forgetCoveredCells(Point corner1, Point corner2);
 
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> state_; // only the doors above reach it
+};
+
+// Offers keys for as long as it lives, then offers again what was offered before: a wait
+// that a flow leaves by a jump gives back its keys all the same.
+class OfferedKeys {
+  public:
+    OfferedKeys(DeviceLayer& device, KeyOffer offer)
+        : device_(device), previous_(device.offerKeys(std::move(offer))) {}
+    ~OfferedKeys() { device_.offerKeys(std::move(previous_)); }
+    OfferedKeys(const OfferedKeys&) = delete;
+    OfferedKeys& operator=(const OfferedKeys&) = delete;
+
+  private:
+    DeviceLayer& device_;
+    KeyOffer previous_;
 };
 
 } // namespace trainer

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,8 +19,6 @@ namespace trainer {
 namespace {
 
 constexpr char EndOfText = 26; // Ctrl-Z: text files end there
-constexpr std::string_view ListingCommand = "dir messaggi.* > messdir";
-constexpr std::string_view MessagePrefix = "messaggi.";
 // New files are written under this prefix and a random suffix, then renamed to their name.
 constexpr std::string_view TemporaryPrefix = "messtemp.";
 constexpr int TemporaryNameAttempts = 100;
@@ -63,18 +63,32 @@ std::string normalisedCommand(std::string_view line) {
     return out;
 }
 
-// The message number of a name "messaggi." + digits, in any letter case.
-std::optional<unsigned long long> messageNumberOf(const std::string& name) {
-    std::string lower = lowerCase(name);
-    if (lower.size() <= MessagePrefix.size() || !lower.starts_with(MessagePrefix)) {
-        return std::nullopt;
-    }
-    std::string digits = lower.substr(MessagePrefix.size());
-    if (digits.size() > 18 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    return std::stoull(digits);
+bool isTemporaryName(std::string_view name) {
+    return name.size() == TemporaryPrefix.size() + 8 && name.starts_with(TemporaryPrefix) &&
+           std::all_of(name.begin() + TemporaryPrefix.size(), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileIdentity identityFrom(const struct stat& status) {
+    return FileIdentity{true,
+                        static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::int64_t>(status.st_size),
+                        nanoseconds(status.st_mtim),
+                        nanoseconds(status.st_ctim)};
+}
+
+FileIdentity identityAt(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? identityFrom(status) : FileIdentity{};
+}
+
+std::string commandLineOf(const NumberedListing& listing) {
+    return "dir " + listing.namePrefix + "* > " + listing.listingFile;
 }
 
 bool writeAll(int descriptor, std::string_view bytes) {
@@ -92,6 +106,42 @@ bool writeAll(int descriptor, std::string_view bytes) {
 }
 
 } // namespace
+
+std::optional<unsigned long long> FileDevice::numberOf(const std::string& name,
+                                                       std::string_view prefix) {
+    std::string lower = lowerCase(name);
+    const std::string lowerPrefix = lowerCase(prefix);
+    if (lower.size() <= lowerPrefix.size() || !lower.starts_with(lowerPrefix)) {
+        return std::nullopt;
+    }
+    std::string digits = lower.substr(lowerPrefix.size());
+    if (digits.size() > 18 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoull(digits);
+}
+
+std::map<unsigned long long, std::string>
+FileDevice::numberedNames(const std::vector<std::string>& names, std::string_view prefix) {
+    const auto rank = [&](const std::string& name, unsigned long long number) {
+        const bool exact = name == std::string(prefix) + std::to_string(number);
+        const int order = exact ? 0 : (name == lowerCase(name) ? 1 : 2);
+        return std::pair(order, name);
+    };
+    std::map<unsigned long long, std::string> chosen;
+    for (const std::string& name : names) {
+        const auto number = numberOf(name, prefix);
+        if (!number || *number == 0) { // the numbering starts at 1: nothing is reached as 0
+            continue;
+        }
+        auto [at, inserted] = chosen.try_emplace(*number, name);
+        if (!inserted && rank(name, *number) < rank(at->second, *number)) {
+            at->second = name;
+        }
+    }
+    return chosen;
+}
 
 FileDevice::FileDevice(std::filesystem::path directory)
     : directory_(std::move(directory)), temporaryNames_(std::random_device{}()) {}
@@ -133,6 +183,7 @@ bool FileDevice::openForReading(std::string_view name) {
         readBuffer_ = unwrittenListing_->text;
     } else if (!readWholeFile(pathOf(name))) {
         readBuffer_.clear();
+        readIdentity_ = identityOf(name);
         return false;
     }
     readBuffer_.resize(std::min(readBuffer_.find(EndOfText), readBuffer_.size()));
@@ -152,6 +203,7 @@ bool FileDevice::readWholeFile(const std::filesystem::path& path) {
     struct stat status {};
     bool fine = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
                 static_cast<std::uintmax_t>(status.st_size) <= MaxReadSize;
+    readIdentity_ = fine ? identityFrom(status) : FileIdentity{};
     readBuffer_.clear();
     char block[16384];
     while (fine) {
@@ -170,12 +222,18 @@ bool FileDevice::readWholeFile(const std::filesystem::path& path) {
     return fine;
 }
 
-bool FileDevice::openForWriting(std::string_view name) {
+bool FileDevice::openForWriting(std::string_view name, WriteCondition condition) {
     closeFile();
     if (!acceptable(name)) {
         return false;
     }
-    writing_ = startReplacing(pathOf(name));
+    writing_ = startReplacing(condition.onlyNew ? directory_ / std::string(name) : pathOf(name));
+    if (writing_) {
+        writing_->onlyNew = condition.onlyNew;
+        if (condition.unchangedFrom != nullptr) {
+            writing_->unchangedFrom = *condition.unchangedFrom;
+        }
+    }
     return writing_.has_value();
 }
 
@@ -196,11 +254,12 @@ std::optional<FileDevice::Writing> FileDevice::startReplacing(const std::filesys
             }
             return std::nullopt;
         }
+        ::flock(descriptor, LOCK_EX | LOCK_NB); // held until the file is in place
         struct stat old {};
         if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
             ::fchmod(descriptor, old.st_mode & 07777);
         }
-        return Writing{target, temporary, descriptor, false};
+        return Writing{target, temporary, descriptor, false, false, std::nullopt};
     }
     return std::nullopt;
 }
@@ -208,13 +267,49 @@ std::optional<FileDevice::Writing> FileDevice::startReplacing(const std::filesys
 bool FileDevice::finishReplacing(Writing& writing) {
     bool fine = !writing.failed && ::fsync(writing.descriptor) == 0;
     fine = ::close(writing.descriptor) == 0 && fine;
-    fine = fine && ::rename(writing.temporary.c_str(), writing.target.c_str()) == 0;
-    if (!fine) {
+    lastOutcome_ = fine ? putInPlace(writing) : FileOutcome::Failed;
+    if (lastOutcome_ != FileOutcome::Done) {
         ::unlink(writing.temporary.c_str());
         return false;
     }
-    syncDirectory();
-    return true;
+    if (!syncDirectory()) {
+        lastOutcome_ = FileOutcome::Failed;
+    }
+    return lastOutcome_ == FileOutcome::Done;
+}
+
+// A new message never replaces one that appeared since its number was chosen: the
+// temporary file is renamed or linked to its name only while nothing is there. Where neither
+// can refuse to replace (a file system without links), the name is checked just before.
+FileOutcome FileDevice::putInPlace(const Writing& writing) const {
+    const char* from = writing.temporary.c_str();
+    const char* to = writing.target.c_str();
+    if (writing.unchangedFrom && identityAt(writing.target) != *writing.unchangedFrom) {
+        return FileOutcome::Changed;
+    }
+    if (!writing.onlyNew) {
+        return ::rename(from, to) == 0 ? FileOutcome::Done : FileOutcome::Failed;
+    }
+#if defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return FileOutcome::Done;
+    }
+    if (errno == EEXIST) {
+        return FileOutcome::Taken;
+    }
+#endif
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return FileOutcome::Done;
+    }
+    if (errno == EEXIST) {
+        return FileOutcome::Taken;
+    }
+    struct stat existing {};
+    if (::lstat(to, &existing) == 0) {
+        return FileOutcome::Taken;
+    }
+    return ::rename(from, to) == 0 ? FileOutcome::Done : FileOutcome::Failed;
 }
 
 bool FileDevice::replaceWhole(const std::filesystem::path& target, std::string_view bytes) {
@@ -282,17 +377,26 @@ bool FileDevice::closeFile() {
     return fine;
 }
 
-bool FileDevice::deleteFile(std::string_view name) {
+bool FileDevice::deleteFile(std::string_view name, const FileIdentity* unchangedFrom) {
+    lastOutcome_ = FileOutcome::Failed;
     if (!acceptable(name)) {
         return false;
     }
     std::error_code error;
     std::filesystem::path path = pathOf(name);
+    if (unchangedFrom != nullptr && identityAt(path) != *unchangedFrom) {
+        lastOutcome_ = FileOutcome::Changed;
+        return false;
+    }
     if (!std::filesystem::is_regular_file(path, error) || !std::filesystem::remove(path, error)) {
         return false;
     }
-    syncDirectory();
-    return true;
+    lastOutcome_ = syncDirectory() ? FileOutcome::Done : FileOutcome::Failed;
+    return lastOutcome_ == FileOutcome::Done;
+}
+
+FileIdentity FileDevice::identityOf(std::string_view name) const {
+    return acceptable(name) ? identityAt(pathOf(name)) : FileIdentity{};
 }
 
 bool FileDevice::exists(std::string_view name) const {
@@ -302,60 +406,83 @@ bool FileDevice::exists(std::string_view name) const {
 }
 
 std::vector<std::string> FileDevice::names() const {
+    return listNames().value_or(std::vector<std::string>{});
+}
+
+std::optional<std::vector<std::string>> FileDevice::listNames() const {
     std::vector<std::string> found;
     std::error_code error;
     for (std::filesystem::directory_iterator it(directory_, error), end; !error && it != end;
          it.increment(error)) {
         found.push_back(it->path().filename().string());
     }
+    if (error) {
+        return std::nullopt;
+    }
     std::sort(found.begin(), found.end());
     return found;
 }
 
-void FileDevice::runCommand(std::string_view commandLine) {
-    // No shell is ever started: the one command the program gives is carried out here.
-    if (normalisedCommand(commandLine) == normalisedCommand(ListingCommand)) {
-        writeMessageListing("messdir");
+void FileDevice::allowListing(const NumberedListing& listing) {
+    if (std::find(allowedListings_.begin(), allowedListings_.end(), listing) ==
+        allowedListings_.end()) {
+        allowedListings_.push_back(listing);
     }
 }
 
-// One line per message file, its name in capitals and its size, as a PC listing shows them;
-// no other line names the files, so every line holding the word is one message. Names that
-// differ only in letter case are one message, the one read under the lower-case name.
-void FileDevice::writeMessageListing(std::string_view listingName) {
-    struct Entry {
-        unsigned long long number;
-        std::string name;
-        std::uintmax_t size;
-    };
-    std::map<std::string, Entry> entries; // by the name in lower case
-    std::error_code error;
-    for (const std::string& name : names()) {
-        auto number = messageNumberOf(name);
-        std::filesystem::path path = directory_ / name;
-        if (!number || !std::filesystem::is_regular_file(path, error)) {
+bool FileDevice::runCommand(std::string_view commandLine) {
+    // No shell is ever started: the listings the program has named are carried out here.
+    const std::string command = normalisedCommand(commandLine);
+    for (const NumberedListing& listing : allowedListings_) {
+        if (command == normalisedCommand(commandLineOf(listing))) {
+            return writeListing(listing);
+        }
+    }
+    return true;
+}
+
+// A temporary file is surely a dead writer's when no one holds its lock and it is older than
+// any write takes: the age covers the moment between a writer's creating it and locking it.
+void FileDevice::removeDeadTemporaries(const std::vector<std::string>& names) const {
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        if (!isTemporaryName(name)) {
             continue;
         }
-        const std::string key = lowerCase(name);
-        if (entries.contains(key) && name != key) {
+        const std::filesystem::path path = directory_ / name;
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
             continue;
         }
-        std::uintmax_t size = std::filesystem::file_size(path, error);
-        entries.insert_or_assign(key, Entry{*number, upperCase(name), error ? 0 : size});
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+            now - status.st_mtime >= DeadTemporaryAgeSeconds &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+            identityAt(path) == identityFrom(status)) {
+            ::unlink(path.c_str());
+        }
+        ::close(descriptor);
     }
-    std::vector<Entry> sorted;
-    sorted.reserve(entries.size());
-    for (auto& [key, entry] : entries) {
-        sorted.push_back(std::move(entry));
+}
+
+// One line per number in use, the name read as it in capitals and its size, as a PC listing
+// shows them; no other line names the files, so every line holding the prefix is one number.
+// Whatever is under the name counts, a folder or a link too, so that a count reaches every
+// number in use. A directory that cannot be listed gives no listing at all.
+bool FileDevice::writeListing(const NumberedListing& numbered) {
+    const std::string_view listingName = numbered.listingFile;
+    const std::optional<std::vector<std::string>> all = listNames();
+    if (!all) {
+        return false;
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-        return a.number != b.number ? a.number < b.number : a.name < b.name;
-    });
+    removeDeadTemporaries(*all);
     std::string listing;
-    for (const Entry& entry : sorted) {
-        std::string line = entry.name;
+    for (const auto& [number, name] : numberedNames(*all, numbered.namePrefix)) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(directory_ / name, error);
+        std::string line = upperCase(name);
         line.resize(std::max<std::size_t>(line.size() + 1, 16), ' ');
-        line += std::to_string(entry.size) + "\r\n";
+        line += std::to_string(error ? 0 : size) + "\r\n";
         listing += line;
     }
     // When the listing cannot be stored (a read-only directory, a full disk, a directory in
@@ -366,6 +493,7 @@ void FileDevice::writeMessageListing(std::string_view listingName) {
     } else {
         unwrittenListing_ = Listing{std::string(listingName), std::move(listing)};
     }
+    return true;
 }
 
 } // namespace trainer

@@ -58,6 +58,17 @@ bool HotKeyTrap::enabled(int number) const {
     return valid(number) && keys_[number].on;
 }
 
+std::vector<std::uint8_t> HotKeyTrap::scanCodesOn() const {
+    std::vector<std::uint8_t> scanCodes;
+    for (const Key& key : keys_) {
+        if (key.defined && key.on) {
+            scanCodes.push_back(key.scanCode);
+        }
+    }
+    std::sort(scanCodes.begin(), scanCodes.end());
+    return scanCodes;
+}
+
 bool HotKeyTrap::counts(const Key& key, const KeyEvent& press) {
     if (!key.defined || !key.on || key.scanCode != press.scanCode) {
         return false;

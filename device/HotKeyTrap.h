@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace trainer {
 
@@ -20,6 +21,7 @@ class HotKeyTrap {
     void enable(int number);
     void disable(int number);
     bool enabled(int number) const;
+    std::vector<std::uint8_t> scanCodesOn() const; // of the keys that are on, ascending
 
     // Takes the press if it is one of a key that is on (or running): true when taken.
     bool trap(const KeyEvent& key);

@@ -13,6 +13,9 @@ struct KeyEvent {
     bool alt = false;
     bool capsLock = false;
     bool numLock = false;
+    // The key was let go. Typed input never sees a release; only whoever watches the keys'
+    // transitions (a straight key held down) does.
+    bool released = false;
 };
 
 // Which modifier and lock states make a key count as a hot key.

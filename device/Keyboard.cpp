@@ -4,7 +4,8 @@ namespace trainer {
 
 void Keyboard::takeEvents() {
     while (auto press = platform_.takeKeyEvent()) {
-        if (hotKeys_.trap(*press)) {
+        noteTransition(*press);
+        if (press->released || hotKeys_.trap(*press)) {
             continue;
         }
         if (press->character > 0 && press->character < 256) {
@@ -14,6 +15,30 @@ void Keyboard::takeEvents() {
             buffer_.push_back(press->scanCode);
         }
     }
+}
+
+void Keyboard::watchTransitions(bool on) {
+    watching_ = on;
+    held_.reset();
+    transitions_.clear();
+}
+
+std::optional<KeyTransition> Keyboard::takeTransition() {
+    if (transitions_.empty()) {
+        return std::nullopt;
+    }
+    KeyTransition transition = transitions_.front();
+    transitions_.pop_front();
+    return transition;
+}
+
+// A repeated press of a key already down is no transition.
+void Keyboard::noteTransition(const KeyEvent& key) {
+    if (!watching_ || key.scanCode == 0 || held_[key.scanCode] == !key.released) {
+        return;
+    }
+    held_[key.scanCode] = !key.released;
+    transitions_.push_back({key.scanCode, !key.released, platform_.now()});
 }
 
 std::optional<std::uint8_t> Keyboard::takeByte() {

@@ -2,15 +2,18 @@
 
 #include "device/Framebuffer.h"
 #include "device/KeyEvent.h"
+#include "device/KeyOffer.h"
 #include "device/Pit.h"
 #include "device/ToneRecord.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace trainer {
 
-// What the emulated PC needs from the machine it runs on. A backend (headless, scripted, SDL)
-// implements these few calls and nothing else; the device layer never sees how.
+// What the emulated PC needs from the machine it runs on. Each backend under backends/ (the
+// headless one on a virtual clock, the SDL window, the browser page) implements these few
+// calls and nothing else; the device layer never sees how.
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -39,8 +42,16 @@ class Platform {
     // A tone has been put on the speaker's schedule (its start may lie in the future).
     virtual void scheduleTone(const ToneRecord& tone) = 0;
 
+    // The keys the program's waits take from now on, for a backend that shows keys to touch.
+    // Told only when it changes; the program runs the same whatever a backend does with it.
+    virtual void offerKeys(const KeyOffer& offer) { static_cast<void>(offer); }
+
     // True once the user has asked the program to end (the window was closed).
     virtual bool quitRequested() { return false; }
+
+    // The local date and time, as seconds since 1970-01-01 00:00 of the local clock: the
+    // machine's own, unless a backend keeps a calendar of its own.
+    virtual std::int64_t localTime();
 };
 
 // Thrown by the device when the program ends (menu entry 5, or the window closed).

@@ -52,18 +52,30 @@ void ToneSynth::renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime l
         if (remaining_ == 0 && !startNextTone(timeOf(k), latency)) {
             phase_ = 0;
         }
-        float target = 0;
-        if (remaining_ > 0) {
-            if (step_ > 0) {
-                target = phase_ < 0.5 ? Amplitude : -Amplitude;
-            }
-            phase_ += step_;
-            phase_ -= std::floor(phase_);
-            --remaining_;
-        }
-        level_ += (target - level_) * smoothing_;
-        out[k] = level_;
+        out[k] = nextSample();
     }
+}
+
+float ToneSynth::nextSample() {
+    if (remaining_ > 0 && sine_) {
+        float value = 0;
+        sine_->render(&value, sineSample_++, 1);
+        --remaining_;
+        // The sine's own edges end it: the square wave's smoothing has nothing to round off.
+        level_ = remaining_ > 0 ? value : 0;
+        return value;
+    }
+    float target = 0;
+    if (remaining_ > 0) {
+        if (step_ > 0) {
+            target = phase_ < 0.5 ? Amplitude : -Amplitude;
+        }
+        phase_ += step_;
+        phase_ -= std::floor(phase_);
+        --remaining_;
+    }
+    level_ += (target - level_) * smoothing_;
+    return level_;
 }
 
 bool ToneSynth::startNextTone(PitTime at, PitTime latency) {
@@ -80,6 +92,13 @@ bool ToneSynth::startNextTone(PitTime at, PitTime latency) {
     // Above half the sample rate a square wave cannot be drawn; such a tone is silent.
     double hertz = tone.hertz * 2 < static_cast<float>(sampleRate_) ? tone.hertz : 0;
     step_ = std::max(0.0, hertz) / sampleRate_;
+    sine_.reset();
+    if (tone.wave == ToneWave::Sine) {
+        sine_.emplace(sampleRate_, std::max(0.0, hertz), remaining_,
+                      SineTone::edgeSamplesOf(sampleRate_, tone.edgeMilliseconds, remaining_),
+                      SineAmplitude);
+        sineSample_ = 0;
+    }
     PitTime delay = at + latency - tone.startsAt;
     ++stats_.count;
     stats_.totalDelay += delay;

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "device/Pit.h"
+#include "device/SineTone.h"
 #include "device/ToneRecord.h"
 
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace trainer {
 
-// The PC speaker as a square wave that follows the tone schedule on the program's clock.
+// The PC speaker as a square wave that follows the tone schedule on the program's clock, or,
+// for a tone that asks for it, a sine with raised-cosine edges (SineTone).
 // The audio thread renders; the program thread schedules. A tone plays for its whole length
 // from the first sample at or after its start, and a tone due while another still sounds
 // follows it directly, so queued tones join without a gap.
@@ -33,6 +36,8 @@ class ToneSynth {
     StartStats startStats() const;
 
     static constexpr float Amplitude = 0.2f;
+    // A sine's peak: as loud to the ear as the square wave.
+    static constexpr float SineAmplitude = 0.25f;
     // A tone that should have ended this long ago (the sound device stalled) is dropped.
     static constexpr PitTime StaleAfter = PitUnitsPerSecond / 10;
 
@@ -40,6 +45,7 @@ class ToneSynth {
     template <typename TimeOfFrame>
     void renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime latency);
     bool startNextTone(PitTime at, PitTime latency);
+    float nextSample();
 
     const int sampleRate_;
     const float smoothing_;
@@ -50,6 +56,8 @@ class ToneSynth {
     double phase_ = 0;
     double step_ = 0;
     float level_ = 0;
+    std::optional<SineTone> sine_; // the sounding tone, when it is a sine
+    std::int64_t sineSample_ = 0;
 };
 
 } // namespace trainer

@@ -11,9 +11,11 @@ namespace trainer {
 
 namespace {
 
-// True for another pass; any key but s or n asks again on the next line.
+// True for another pass; any key but s or n asks again on the next line, an extended key
+// twice.
 bool anotherPass(DeviceLayer& device) {
-    return askYesNo(device, [&] { device.printText("Ancora (s/n)?", true); });
+    return askYesNo(
+        device, [&] { device.printText("Ancora (s/n)?", true); }, {}, ExtendedKeyAnswers::Two);
 }
 
 } // namespace

@@ -142,9 +142,12 @@ KeyingEnd collect(Trainer& trainer, KeyingCaller caller) {
 } // namespace
 
 void KeyingInput::run(Trainer& trainer, KeyingCaller caller) {
-    do {
-        startKeying(trainer, caller);
-    } while (collect(trainer, caller) == KeyingEnd::Restart);
+    {
+        const OfferedKeys keying(trainer.device, KeyOffer::of({".", "-", "Return", "p", "Esc"}));
+        do {
+            startKeying(trainer, caller);
+        } while (collect(trainer, caller) == KeyingEnd::Restart);
+    }
     MorseDecoder::askAndReview(trainer, trainer.keyedCode);
 }
 

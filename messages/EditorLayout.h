@@ -28,6 +28,10 @@ struct EditorLayout {
     NumberedLine unreadable;
     const char* notWritten;
     NumberedLine notDeleted;
+    NumberedLine changed;  // a file changed by someone else since it was read
+    NumberedLine tooLarge; // a change that would make the message unreadable
+    const char* notListed; // the directory cannot be listed
+    NumberedLine addedAs;  // a new message that went to another number than announced
 };
 
 inline constexpr EditorLayout EgaEditor{
@@ -40,6 +44,10 @@ inline constexpr EditorLayout EgaEditor{
     {"Errore: il messaggio", "non si puo' leggere."},
     "Errore: il messaggio non e' stato scritto.",
     {"Errore: il messaggio", "non e' stato cancellato."},
+    {"Errore: il messaggio", "e' cambiato nel frattempo; nulla e' stato modificato."},
+    {"Errore: il messaggio", "supererebbe 1 MB e non si potrebbe piu' leggere."},
+    "Errore: la cartella dei messaggi non si puo' leggere.",
+    {"Il numero era stato preso: questo e' il messaggio numero", ""},
 };
 
 // Forty columns: the questions go to a row of their own under the count, and the errors are
@@ -54,6 +62,10 @@ inline constexpr EditorLayout CgaEditor{
     {"Errore: messaggio", "illeggibile."},
     "Errore: messaggio non scritto.",
     {"Errore: messaggio", "non cancellato."},
+    {"Errore: messaggio", "cambiato da altri."},
+    {"Errore: messaggio", "oltre 1 MB."},
+    "Errore: messaggi non elencabili.",
+    {"Scritto come messaggio numero", ""},
 };
 
 inline const EditorLayout& editorLayoutOf(Edition edition) {

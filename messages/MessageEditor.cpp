@@ -1,5 +1,6 @@
 #include "messages/MessageEditor.h"
 
+#include "device/DeviceLayer.h"
 #include "messages/EditorLayout.h"
 #include "messages/MessageStore.h"
 #include "trainer/FlowJump.h"
@@ -19,11 +20,12 @@ struct Session {
     DeviceLayer& device;
     const EditorLayout& layout;
     MessageStore store;
+    std::optional<int> listed;
     int count;
 
     explicit Session(Trainer& t)
         : trainer(t), device(t.device), layout(editorLayoutOf(t.profile.edition)),
-          store(t.device, t.profile.edition), count(store.count()) {}
+          store(t.device, t.profile.edition), listed(store.count()), count(listed.value_or(0)) {}
 };
 
 void printMenu(Session& s) {
@@ -36,6 +38,7 @@ void printMenu(Session& s) {
 }
 
 char waitForMenuChoice(DeviceLayer& device) {
+    const OfferedKeys choices(device, KeyOffer::ofCharacters("12345"));
     for (;;) {
         const std::string key = device.pollKey();
         if (key.size() == 1 && key[0] >= '1' && key[0] <= '5') {
@@ -86,9 +89,10 @@ Choice askExistingMessage(Session& s, const CountQuestion& question, int& number
 // An action that cannot be carried out says so in one line instead of what it would have
 // shown (the text, and the message's number where one is given), and waits for a key before
 // the message menu comes back.
-void reportFailure(Session& s, const NumberedLine& line, std::optional<int> number = {}) {
+void reportLine(Session& s, TextColour colour, const NumberedLine& line,
+                std::optional<int> number = {}) {
     s.device.clearTextWindow();
-    s.trainer.colour(TextColour::Error);
+    s.trainer.colour(colour);
     s.device.printText(line.beforeNumber, !number);
     if (number) {
         s.device.printNumber(static_cast<float>(*number), false);
@@ -97,6 +101,18 @@ void reportFailure(Session& s, const NumberedLine& line, std::optional<int> numb
     s.trainer.colour(TextColour::Text);
     promptAt(s, s.trainer.profile.promptRow, ContinuePrompt);
     waitForAnyKey(s.device);
+}
+
+void reportFailure(Session& s, const NumberedLine& line, std::optional<int> number = {}) {
+    reportLine(s, TextColour::Error, line, number);
+}
+
+void reportOutcome(Session& s, FileOutcome outcome, int number) {
+    if (outcome == FileOutcome::Changed) {
+        reportFailure(s, s.layout.changed, number);
+    } else if (outcome != FileOutcome::Done) {
+        reportFailure(s, {s.layout.notWritten, ""});
+    }
 }
 
 // A new message never takes a name already in use, also where the numbering has a gap.
@@ -115,8 +131,11 @@ void addMessage(Session& s) {
         }
         message.phrases.push_back(std::move(phrase));
     }
-    if (!s.store.writeNewMessage(number, message)) {
+    const std::optional<int> written = s.store.writeNewMessage(number, message);
+    if (!written) {
         reportFailure(s, {s.layout.notWritten, ""});
+    } else if (*written != number) {
+        reportLine(s, TextColour::Text, s.layout.addedAs, *written);
     }
 }
 
@@ -126,12 +145,12 @@ void modifyMessage(Session& s) {
         if (askExistingMessage(s, s.layout.modifyQuestion, number) == Choice::Back) {
             return;
         }
-        std::optional<Message> stored = s.store.readIfReadable(number);
-        if (!stored) {
+        StoredMessage stored = s.store.readStored(number);
+        if (!stored.message) {
             reportFailure(s, s.layout.unreadable, number);
             return;
         }
-        Message message = std::move(*stored);
+        Message message = std::move(*stored.message);
         showNumberedMessage(s, number, message);
         promptAt(s, s.trainer.profile.promptRow, s.layout.phraseQuestion);
         const std::size_t phrase = static_cast<std::size_t>(readDigitKey(s.device));
@@ -146,9 +165,11 @@ void modifyMessage(Session& s) {
             s.device.printText(NewPhraseText, true);
             message.phrases[phrase - 1] = s.device.readLine("", true);
         }
-        if (!s.store.writeMessage(number, message)) {
-            reportFailure(s, {s.layout.notWritten, ""});
+        if (!MessageStore::fitsReadLimit(message)) {
+            reportFailure(s, s.layout.tooLarge, number);
+            return;
         }
+        reportOutcome(s, s.store.replaceMessage(number, message, stored.identity), number);
         return;
     }
 }
@@ -169,19 +190,26 @@ bool confirmed(Session& s) {
 
 // The last message takes the deleted one's number. It is written under its new number
 // before its old file goes, so a stop at any moment loses nothing; when its old file cannot
-// go, the deleted message is written back, so that no message is kept twice.
-bool removeMessage(Session& s, int number, const Message& deleted, const Message& last) {
+// go, the deleted message is written back, so that no message is kept twice. Every file
+// touched must still be the one read, and no message may have come after the last one.
+FileOutcome removeMessage(Session& s, int number, const StoredMessage& deleted,
+                          const StoredMessage& last) {
     if (number == s.count) {
-        return s.store.deleteFile(number);
+        return s.store.deleteMessage(number, deleted.identity);
     }
-    if (!s.store.writeMessage(number, last)) {
-        return false;
+    if (!s.store.unchangedSince(s.count, last.identity) ||
+        !s.store.unchangedSince(s.count + 1, FileIdentity{})) {
+        return FileOutcome::Changed;
     }
-    if (s.store.deleteFile(s.count)) {
-        return true;
+    const FileOutcome moved = s.store.replaceMessage(number, *last.message, deleted.identity);
+    if (moved != FileOutcome::Done) {
+        return moved;
     }
-    s.store.writeMessage(number, deleted);
-    return false;
+    const FileOutcome removed = s.store.deleteMessage(s.count, last.identity);
+    if (removed != FileOutcome::Done) {
+        s.store.writeMessage(number, *deleted.message);
+    }
+    return removed;
 }
 
 void reportDeletion(Session& s, int number) {
@@ -211,20 +239,23 @@ void deleteMessage(Session& s) {
         return;
     }
     // Neither the message deleted nor the one moved into its place may be one that could not
-    // be read: it would be lost, or stored again without its phrases.
-    const std::optional<Message> deleted = s.store.readIfReadable(number);
-    const std::optional<Message> last =
-        number < s.count ? s.store.readIfReadable(s.count) : deleted;
-    if (!deleted || !last) {
-        reportFailure(s, s.layout.unreadable, deleted ? s.count : number);
+    // be read: it would be lost, or stored again without its phrases; and a message that is
+    // not there is never moved over one that is.
+    const StoredMessage deleted = s.store.readStored(number);
+    const StoredMessage last = number < s.count ? s.store.readStored(s.count) : deleted;
+    if (!deleted.message || !last.message || (number < s.count && !last.identity.present)) {
+        reportFailure(s, s.layout.unreadable, deleted.message ? s.count : number);
         return;
     }
-    showNumberedMessage(s, number, *deleted);
+    showNumberedMessage(s, number, *deleted.message);
     if (!confirmed(s)) {
         return;
     }
-    if (removeMessage(s, number, *deleted, *last)) {
+    const FileOutcome outcome = removeMessage(s, number, deleted, last);
+    if (outcome == FileOutcome::Done) {
         reportDeletion(s, number);
+    } else if (outcome == FileOutcome::Changed) {
+        reportFailure(s, s.layout.changed, number);
     } else {
         reportFailure(s, s.layout.notDeleted, number);
     }
@@ -237,6 +268,10 @@ void MessageEditor::run(Trainer& trainer) {
         trainer.device.clearTextWindow();
         trainer.colour(TextColour::Text);
         Session session(trainer);
+        if (!session.listed) {
+            reportFailure(session, {session.layout.notListed, ""});
+            jumpTo(EntryPoint::MainMenu);
+        }
         printMenu(session);
         switch (waitForMenuChoice(trainer.device)) {
         case '1':

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/FileIdentity.h"
 #include "device/ScreenProfile.h"
 #include "trainer/Message.h"
 
@@ -10,18 +11,33 @@ namespace trainer {
 
 class DeviceLayer;
 
+// A message as read, with the version of its file: a change made later can require that the
+// file is still the one read, so that nothing read before another trainer's (or a hand's)
+// change is ever written back over it.
+struct StoredMessage {
+    std::optional<Message> message; // none when a file is there but cannot be read
+    FileIdentity identity;          // not present when nothing is under the name
+};
+
 // The stored messages: one file "messaggi.<n>" per message in the current directory.
 class MessageStore {
   public:
     MessageStore(DeviceLayer& device, Edition edition);
 
-    int count();
+    std::optional<int> count(); // none when the directory cannot be listed
     static std::string fileName(int number);
     Message readMessage(int number); // a file that cannot be read gives no phrases
     // No message when a file is there but cannot be read; a missing file has no phrases.
     std::optional<Message> readIfReadable(int number);
+    StoredMessage readStored(int number);
     bool writeMessage(int number, const Message& message);
     bool deleteFile(int number);
+    // The same, only while the file is still the version read.
+    FileOutcome replaceMessage(int number, const Message& message, const FileIdentity& readAs);
+    FileOutcome deleteMessage(int number, const FileIdentity& readAs);
+    bool unchangedSince(int number, const FileIdentity& readAs) const;
+    // Whether the message's file would be small enough to be read back.
+    static bool fitsReadLimit(const Message& message);
     // The lowest number under which nothing at all is stored, in any letter case.
     int firstFreeNumber() const;
     // Writes a new message under `preferred`, or under the first free number when something
@@ -34,6 +50,7 @@ class MessageStore {
 
   private:
     std::string existingName(int number) const;
+    bool writePhrases(const Message& message);
 
     DeviceLayer& device_;
     Edition edition_;

@@ -108,7 +108,7 @@ void transmitPhrase(Trainer& trainer, const MeToYouLayout& layout, const std::st
 void MeToYouMode::run(Trainer& trainer) {
     const MeToYouLayout& layout = meToYouLayoutOf(trainer.profile.edition);
     MessageStore store(trainer.device, trainer.profile.edition);
-    const int count = store.count();
+    const int count = store.count().value_or(0);
     if (count < 1) {
         noMessage(trainer, layout);
     }

@@ -1,5 +1,6 @@
 #include "morse/PhraseSender.h"
 
+#include "device/DeviceLayer.h"
 #include "morse/SenderLayout.h"
 #include "picture/SignalDisplay.h"
 #include "trainer/HotKeys.h"
@@ -85,6 +86,7 @@ void reject(Trainer& trainer, char character) {
 SendOutcome PhraseSender::send(Trainer& trainer, const std::string& phrase) {
     // The phrase and its length are taken once, when the sending starts.
     const std::string text = phrase; // NOLINT(performance-unnecessary-copy-initialization)
+    const OfferedKeys onlyHotKeys(trainer.device, KeyOffer{});
     drawStatus(trainer);
     for (const char character : text) {
         switch (classOf(static_cast<unsigned char>(character))) {

@@ -14,11 +14,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         }
         if (argument == "--edition") {
             const std::string& edition = arguments[++i];
-            if (edition != "hi" && edition != "lo") {
-                error = "--edition takes hi or lo, not '" + edition + "'";
+            if (edition != "hi" && edition != "lo" && edition != "corso") {
+                error = "--edition takes hi, lo or corso, not '" + edition + "'";
                 return std::nullopt;
             }
-            line.options.edition = edition == "hi" ? Edition::Hi : Edition::Lo;
+            line.options.edition = edition == "lo" ? Edition::Lo : Edition::Hi;
+            line.options.course = edition == "corso";
         } else if (argument == "--dir") {
             line.options.directory = arguments[++i];
         } else if (argument == "--wav") {

@@ -17,7 +17,7 @@ struct CommandLine {
 };
 
 inline constexpr const char* SignalscriptUsage =
-    "usage: signalscript [--edition hi|lo] [--dir DIR] [--realtime] [--wav FILE] [SCRIPT]\n"
+    "usage: signalscript [--edition hi|lo|corso] [--dir DIR] [--realtime] [--wav FILE] [SCRIPT]\n"
     "       signalscript --version | --help\n";
 
 // The options of signalscript, without the program name; nullopt and a message when one is bad.

@@ -310,6 +310,28 @@ Parsed parseWait(ScriptCommand& command, std::string_view, std::string_view rest
     return Parsed::Command;
 }
 
+// "hold Space 0.18": the key goes down, and comes up again that long after.
+Parsed parseHold(ScriptCommand& command, std::string_view, std::string_view rest, ParseState& state,
+                 std::string& error) {
+    auto tokens = words(rest);
+    if (tokens.size() != 2) {
+        error = "hold takes a key and a number of seconds";
+        return Parsed::Error;
+    }
+    auto key = parseKey(tokens[0], state.capsLock, state.numLock, error);
+    if (!key) {
+        return Parsed::Error;
+    }
+    auto duration = parseDuration(tokens[1], error);
+    if (!duration) {
+        return Parsed::Error;
+    }
+    command.kind = CommandKind::Hold;
+    command.keys.push_back(*key);
+    command.duration = *duration;
+    return Parsed::Command;
+}
+
 Parsed parseShot(ScriptCommand& command, std::string_view, std::string_view rest, ParseState&,
                  std::string& error) {
     std::string_view file = trimmed(rest);
@@ -344,6 +366,7 @@ constexpr auto Commands = std::to_array<NamedCommand>({
     {"type", parseType},
     {"until", parseUntil},
     {"wait", parseWait},
+    {"hold", parseHold},
     {"caps", parseLock<&ParseState::capsLock>},
     {"num", parseLock<&ParseState::numLock>},
     {"screen", parseReport<CommandKind::Screen>},

@@ -10,15 +10,15 @@
 
 namespace trainer {
 
-enum class CommandKind { Keys, Wait, Until, Screen, Colors, Shot, Tones, Settings, Files };
+enum class CommandKind { Keys, Hold, Wait, Until, Screen, Colors, Shot, Tones, Settings, Files };
 
 // One command of a script, ready to run: keys already carry their scan codes and the lock
 // states in force on their line, texts are code page 437.
 struct ScriptCommand {
     CommandKind kind = CommandKind::Screen;
     int line = 0;
-    std::vector<KeyEvent> keys; // Keys
-    PitTime duration = 0;       // Wait: how long; Until: the longest it may take
+    std::vector<KeyEvent> keys; // Keys; Hold: the one key held
+    PitTime duration = 0;       // Wait, Hold: how long; Until: the longest it may take
     std::string text;           // Until: the text looked for; Shot: the file name
 };
 

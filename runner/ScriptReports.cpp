@@ -52,9 +52,18 @@ std::string colorsReport(const DeviceLayer& device, PitTime now) {
     return out;
 }
 
+// A sine tone's length is its own, in milliseconds to the PIT unit's thousandth.
 std::string toneReport(const ToneRecord& tone) {
-    return "tone at " + formatSeconds(tone.requestedAt) + " start " + formatSeconds(tone.startsAt) +
-           " hz " + formatNumber(tone.hertz) + " ticks " + formatNumber(tone.ticks) + "\n";
+    std::string line = "tone at " + formatSeconds(tone.requestedAt) + " start " +
+                       formatSeconds(tone.startsAt) + " hz " + formatNumber(tone.hertz);
+    if (tone.wave == ToneWave::Sine) {
+        char length[48];
+        std::snprintf(length, sizeof length, " sine ms %.3f edge %g\n",
+                      static_cast<double>(tone.pitLength) * 1000.0 / PitUnitsPerSecond,
+                      static_cast<double>(tone.edgeMilliseconds));
+        return line + length;
+    }
+    return line + " ticks " + formatNumber(tone.ticks) + "\n";
 }
 
 std::string settingsReport(const Trainer& trainer) {

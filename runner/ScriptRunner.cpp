@@ -1,6 +1,8 @@
 #include "runner/ScriptRunner.h"
 
 #include "backends/headless/HeadlessPlatform.h"
+#include "course/CourseProfile.h"
+#include "course/CourseProgram.h"
 #include "device/DeviceLayer.h"
 #include "device/ScreenProfiles.h"
 #include "runner/ScriptParser.h"
@@ -43,7 +45,8 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
 
     HeadlessPlatform platform(options.realtime ? HeadlessPlatform::Clock::Steady
                                                : HeadlessPlatform::Clock::Virtual);
-    DeviceLayer device(profileOf(options.edition), platform, options.directory);
+    DeviceLayer device(options.course ? CourseProfile : profileOf(options.edition), platform,
+                       options.directory);
     Trainer trainer(device);
     ScriptSession session(std::move(parsed.commands), platform, trainer, options.directory, out,
                           err);
@@ -62,6 +65,8 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
     try {
         if (program) {
             program(trainer);
+        } else if (options.course) {
+            CourseProgram::run(trainer);
         } else {
             Program::run(trainer);
         }

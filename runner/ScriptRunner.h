@@ -15,6 +15,7 @@ struct Trainer;
 
 struct ScriptOptions {
     Edition edition = Edition::Hi;
+    bool course = false; // the course program, on its own screen, instead of the edition
     std::filesystem::path directory = ".";
     bool realtime = false;
     std::optional<std::filesystem::path> wavFile;

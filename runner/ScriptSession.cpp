@@ -47,6 +47,8 @@ std::optional<PitTime> ScriptSession::advance(const ScriptCommand& command, PitT
             platform_.pressKey(key);
         }
         return std::nullopt;
+    case CommandKind::Hold:
+        return hold(command, now);
     case CommandKind::Wait:
     case CommandKind::Until:
         if (!started_) {
@@ -67,6 +69,22 @@ std::optional<PitTime> ScriptSession::advance(const ScriptCommand& command, PitT
         report(command, now);
         return std::nullopt;
     }
+}
+
+std::optional<PitTime> ScriptSession::hold(const ScriptCommand& command, PitTime now) {
+    KeyEvent key = command.keys.front();
+    if (!started_) {
+        started_ = true;
+        endsAt_ = now + command.duration;
+        platform_.pressKey(key);
+        return now;
+    }
+    if (now < endsAt_) {
+        return endsAt_;
+    }
+    key.released = true;
+    platform_.pressKey(key, endsAt_);
+    return std::nullopt;
 }
 
 void ScriptSession::report(const ScriptCommand& command, PitTime now) {

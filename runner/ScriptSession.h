@@ -35,6 +35,7 @@ class ScriptSession {
     // Runs the current command as far as it goes now; the time the program may run on to,
     // or nothing when the command is done and the next one may run at once.
     std::optional<PitTime> advance(const ScriptCommand& command, PitTime now);
+    std::optional<PitTime> hold(const ScriptCommand& command, PitTime now);
     void report(const ScriptCommand& command, PitTime now);
     [[noreturn]] void fail(const ScriptCommand& command, PitTime now);
     [[noreturn]] void stop(int status);

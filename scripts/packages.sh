@@ -1,6 +1,7 @@
 # Debian packages the programs need to build and run, those the tests and benchmarks add, and
 # how to get them.
-RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpulse-dev libpng-dev console-data)
+RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpulse-dev libpng-dev console-data witalian
+    libmp3lame-dev)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils
     imagemagick time strace pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-tidy clang-format)
 # The web edition: Emscripten (its optimiser runs on node with Debian's acorn), Python's

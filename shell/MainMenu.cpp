@@ -22,6 +22,7 @@ void MainMenu::show(Trainer& trainer) {
     printPieces(trainer, shellLayout(trainer.profile.edition).menu);
 
     // A busy poll made of device steps, so F1 acts while the menu waits.
+    const OfferedKeys choices(device, KeyOffer::ofCharacters("12345"));
     for (;;) {
         const std::string choice = device.pollKey();
         if (choice == "1") {

@@ -47,6 +47,12 @@ void store(TrainerSettings& settings, SettingField field, char key) {
     }
 }
 
+char readOfferedKey(DeviceLayer& device, const OptionQuestion& question) {
+    const OfferedKeys answers(
+        device, KeyOffer::ofCharacters(question.acceptedKeys).with(KeyOffer::of({"Return"})));
+    return device.readKey();
+}
+
 // Asks until the key is accepted or Return keeps the value; any other key asks again on the
 // next line. An extended key is two keys here: its zero and its scan code.
 void ask(Trainer& trainer, const OptionQuestion& question) {
@@ -61,7 +67,7 @@ void ask(Trainer& trainer, const OptionQuestion& question) {
         printValue(trainer, question.field);
         trainer.colour(TextColour::Text);
         device.printText(")", false);
-        const char key = device.readKey();
+        const char key = readOfferedKey(device, question);
         for (int i = 0; i < question.lineEndsAfterKey; ++i) {
             device.printText("", true);
         }

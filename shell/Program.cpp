@@ -44,6 +44,7 @@ void showTitlePage(Trainer& trainer) {
         device.printText(morseOfWords(trainer.morseTable, line.words, line.singleSlashAtEnd),
                          line.lineEnd);
     }
+    const OfferedKeys goOn(device, KeyOffer::of({"Space"}));
     for (;;) {
         SignalDisplay::showDash(trainer);
         if (!device.pollKey().empty()) {

@@ -49,7 +49,7 @@ void SignalTiming::wait(Trainer& trainer, SignalWait wait) {
         if (elapsed >= length) {
             return;
         }
-        device.idleUntil(startedAt + secondsToPit(length) - 2 * PitUnitsPerTick);
+        device.idleUntilDue(startedAt + secondsToPit(length) - 2 * PitUnitsPerTick);
     }
 }
 

@@ -86,6 +86,10 @@ void HeadlessPlatform::scheduleTone(const ToneRecord& tone) {
     }
 }
 
+std::int64_t HeadlessPlatform::localTime() {
+    return calendarStart + now() / PitUnitsPerSecond;
+}
+
 void HeadlessPlatform::pressKey(const KeyEvent& key, std::optional<PitTime> at) {
     const PitTime when = std::max(at.value_or(now()), now());
     auto later = std::upper_bound(keys_.begin(), keys_.end(), when,

@@ -32,6 +32,10 @@ class HeadlessPlatform : public Platform {
     void sleepUntilKey(PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
+    // The calendar moves with the program's clock from calendarStart, so that a run is the
+    // same on any day.
+    std::int64_t localTime() override;
+    std::int64_t calendarStart = 1798189200; // 2026-12-25 09:00
 
     // A key press that arrives at the given program time (now, when not given).
     void pressKey(const KeyEvent& key, std::optional<PitTime> at = {});

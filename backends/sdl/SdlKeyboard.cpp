@@ -115,6 +115,18 @@ void SdlKeyboard::keyDown(const SDL_KeyboardEvent& key, PitTime at) {
     typing_ = Typing{event, at, false};
 }
 
+void SdlKeyboard::keyUp(const SDL_KeyboardEvent& key, PitTime at) {
+    auto code = key.keysym.scancode;
+    if (isModifierOrLock(code)) {
+        return;
+    }
+    KeyEvent event = stateOf(key.keysym.mod, code);
+    event.released = true;
+    if (event.scanCode != 0) {
+        deliver(event, -1, at);
+    }
+}
+
 void SdlKeyboard::textInput(const char* utf8, Uint16 mod, PitTime at) {
     std::string bytes = utf8ToCodePage437(utf8);
     std::optional<Typing> typing = typing_;

@@ -24,6 +24,8 @@ class SdlKeyboard {
     static bool isFullScreenToggle(const SDL_KeyboardEvent& key);
 
     void keyDown(const SDL_KeyboardEvent& key, PitTime at);
+    // A key let go: a release with its scan code (none for a modifier or lock key).
+    void keyUp(const SDL_KeyboardEvent& key, PitTime at);
     // `mod`: SDL's modifier state now, for text that no key-down announced.
     void textInput(const char* utf8, Uint16 mod, PitTime at);
     // A typing key whose text has not come within this long typed nothing (a dead key, or a

@@ -70,7 +70,9 @@ std::optional<KeyEvent> SdlPlatform::takeKeyEvent() {
     if (!press) {
         return std::nullopt;
     }
-    keysAwaitingScreen_.push_back(press->arrivedAt);
+    if (!press->key.released) {
+        keysAwaitingScreen_.push_back(press->arrivedAt);
+    }
     return press->key;
 }
 
@@ -123,6 +125,7 @@ bool SdlPlatform::quitRequested() {
 SdlMeasurements SdlPlatform::measurements() const {
     SdlMeasurements result = measurements_;
     result.fullScreen = screen_->fullScreen();
+    result.frameLength = frameLength_;
     result.clockZero = clock_.zero();
     if (speaker_) {
         result.toneStarts = speaker_->startStats();
@@ -170,6 +173,9 @@ void SdlPlatform::handle(const SDL_Event& event) {
             keyboard_.keyDown(event.key, now());
         }
         break;
+    case SDL_KEYUP:
+        keyboard_.keyUp(event.key, now());
+        break;
     case SDL_TEXTINPUT:
         keyboard_.textInput(event.text.text, static_cast<Uint16>(SDL_GetModState()), now());
         break;
@@ -202,6 +208,9 @@ void SdlPlatform::render() {
     ++measurements_.frames;
     measurements_.worstRender = std::max(measurements_.worstRender, lastRenderAt_ - started);
     if (changed) {
+        if (measurements_.changedPictures.size() < SdlMeasurements::KeysKept) {
+            measurements_.changedPictures.push_back(lastRenderAt_);
+        }
         for (PitTime arrived : keysAwaitingScreen_) {
             if (measurements_.keyToScreen.size() < SdlMeasurements::KeysKept) {
                 measurements_.keyToScreen.push_back(lastRenderAt_ - arrived);

@@ -22,9 +22,11 @@ class Speaker;
 
 // What the window, speaker and keyboard have done, for the measurements of the tests.
 struct SdlMeasurements {
-    std::uint64_t frames = 0;         // pictures rendered into the window
-    PitTime worstRender = 0;          // longest upload and render of one picture
-    std::vector<PitTime> keyToScreen; // from a key's arrival to the next changed picture
+    std::uint64_t frames = 0;             // pictures rendered into the window
+    PitTime worstRender = 0;              // longest upload and render of one picture
+    std::vector<PitTime> keyToScreen;     // from a key's arrival to the next changed picture
+    std::vector<PitTime> changedPictures; // when each changed picture reached the window
+    PitTime frameLength = 0;              // one frame of the display
     static constexpr std::size_t KeysKept = 4096; // the first keys of a run
     ToneSynth::StartStats toneStarts;             // first sample sounding after each tone's start
     int audioFrames = 0;                          // size of one audio buffer; 0 without sound

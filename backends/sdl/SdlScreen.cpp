@@ -20,13 +20,9 @@ SDL_Point defaultWindowSize(const ScreenProfile& profile) {
     return size;
 }
 
-// The screen pixel under the centre of each of `count` output pixels spanning `source`.
-std::vector<int> nearestMap(int count, int source) {
-    std::vector<int> map(count);
-    for (int i = 0; i < count; ++i) {
-        map[i] = static_cast<int>((2 * static_cast<long long>(i) + 1) * source / (2LL * count));
-    }
-    return map;
+Uint32 surfacePixel(const SDL_PixelFormat& format, std::uint32_t rgb) {
+    return ((rgb >> 16 & 255U) << format.Rshift) | ((rgb >> 8 & 255U) << format.Gshift) |
+           ((rgb & 255U) << format.Bshift) | format.Amask;
 }
 
 } // namespace
@@ -90,8 +86,19 @@ void SdlScreen::prepareScaling(int outputWidth, int outputHeight) {
     outputWidth_ = outputWidth;
     outputHeight_ = outputHeight;
     box_ = letterbox(outputWidth, outputHeight);
-    sourceColumn_ = nearestMap(box_.w, width_);
-    sourceRow_ = nearestMap(box_.h, height_);
+    columnTaps_ = sharpMap(box_.w, width_);
+    rowTaps_ = sharpMap(box_.h, height_);
+    firstLine_.resize(static_cast<std::size_t>(box_.w));
+    secondLine_.resize(static_cast<std::size_t>(box_.w));
+}
+
+void SdlScreen::blendRow(int sourceRow, std::vector<std::uint32_t>& line) const {
+    const std::uint8_t* in = &attributes_[static_cast<std::size_t>(sourceRow) * width_];
+    for (std::size_t x = 0; x < line.size(); ++x) {
+        const SharpTap& tap = columnTaps_[x];
+        const std::uint32_t first = rgb_[in[tap.first] & 15];
+        line[x] = tap.weight == 0 ? first : blendRgb(first, rgb_[in[tap.second] & 15], tap.weight);
+    }
 }
 
 void SdlScreen::drawInto(SDL_Surface* surface) {
@@ -105,9 +112,9 @@ void SdlScreen::drawInto(SDL_Surface* surface) {
     if (box_.w == 0 || box_.h == 0) {
         return;
     }
-    std::array<Uint32, 16> pixel;
-    for (std::size_t i = 0; i < pixel.size(); ++i) {
-        pixel[i] = SDL_MapRGB(surface->format, colours_[i].r, colours_[i].g, colours_[i].b);
+    for (std::size_t i = 0; i < rgb_.size(); ++i) {
+        rgb_[i] =
+            std::uint32_t{colours_[i].r} << 16 | std::uint32_t{colours_[i].g} << 8 | colours_[i].b;
     }
     SDL_LockSurface(surface);
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
@@ -118,25 +125,54 @@ void SdlScreen::drawInto(SDL_Surface* surface) {
     };
     for (int y = 0; y < box_.h; ++y) {
         Uint32* out = rowAt(y);
-        if (y > 0 && sourceRow_[y] == sourceRow_[y - 1]) {
+        const SharpTap& tap = rowTaps_[static_cast<std::size_t>(y)];
+        if (y > 0 && tap == rowTaps_[static_cast<std::size_t>(y) - 1]) {
             std::memcpy(out, rowAt(y - 1), static_cast<std::size_t>(box_.w) * 4);
             continue;
         }
-        const std::uint8_t* in = &attributes_[static_cast<std::size_t>(sourceRow_[y]) * width_];
+        blendRow(tap.first, firstLine_);
+        if (tap.weight != 0) {
+            blendRow(tap.second, secondLine_);
+        }
         for (int x = 0; x < box_.w; ++x) {
-            out[x] = pixel[in[sourceColumn_[x]] & 15];
+            const std::uint32_t rgb = tap.weight == 0
+                                          ? firstLine_[x]
+                                          : blendRgb(firstLine_[x], secondLine_[x], tap.weight);
+            out[x] = surfacePixel(*surface->format, rgb);
         }
     }
     SDL_UnlockSurface(surface);
 }
 
 bool SdlScreen::fullScreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-           SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return windowed_.has_value();
 }
 
+// Full screen is a window without borders over the whole display, not SDL's full-screen
+// state: that asks a window manager for the change and takes the display's size as done,
+// so that where none runs (a kiosk) the window keeps its size and shows a magnified corner
+// of a picture drawn for the display, and keeps it after going back. A borderless window
+// that covers the display is full screen to the window managers as well.
 void SdlScreen::toggleFullScreen() {
-    SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (windowed_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_->w, windowed_->h);
+        SDL_SetWindowPosition(window_, windowed_->x, windowed_->y);
+        windowed_.reset();
+        return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+        return;
+    }
+    SDL_Rect windowed;
+    SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+    windowed_ = windowed;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
 }
 
 int SdlScreen::refreshRate() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/sdl/Letterbox.h"
+#include "backends/sdl/SharpScale.h"
 #include "device/Framebuffer.h"
 #include "device/ScreenProfile.h"
 
@@ -8,12 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace trainer {
 
 // The window that shows the emulated screen: the picture stretched to the 4:3 shape of a PC
-// monitor, nearest pixel, letterboxed in whatever size the window has. It scales into the
+// monitor, sharply (SharpScale.h), letterboxed in whatever size the window has. It scales into the
 // window's own surface itself: a few table look-ups a pixel cost less than a GPU context,
 // and far less where the GPU is emulated in software.
 class SdlScreen {
@@ -34,6 +36,7 @@ class SdlScreen {
   private:
     void drawInto(SDL_Surface* surface); // a surface of 32-bit pixels
     void prepareScaling(int outputWidth, int outputHeight);
+    void blendRow(int sourceRow, std::vector<std::uint32_t>& line) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;
@@ -41,12 +44,16 @@ class SdlScreen {
     int height_;
     std::vector<std::uint8_t> attributes_;
     std::array<Rgb, 16> colours_{};
-    // Which screen column and row each window column and row of the 4:3 box shows.
+    // Which screen columns and rows each window column and row of the 4:3 box shows.
     ScreenRect box_{0, 0, 0, 0};
     int outputWidth_ = 0;
     int outputHeight_ = 0;
-    std::vector<int> sourceColumn_;
-    std::vector<int> sourceRow_;
+    std::vector<SharpTap> columnTaps_;
+    std::vector<SharpTap> rowTaps_;
+    std::array<std::uint32_t, 16> rgb_{}; // the colours as 0xRRGGBB
+    std::vector<std::uint32_t> firstLine_;
+    std::vector<std::uint32_t> secondLine_;
+    std::optional<SDL_Rect> windowed_; // where the window was before full screen
 };
 
 } // namespace trainer

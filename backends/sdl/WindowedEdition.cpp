@@ -14,6 +14,12 @@ namespace trainer {
 
 int runWindowed(Edition edition) {
     const ScreenProfile& profile = profileOf(edition);
+    return runWindowed(profile, [&profile](Platform& platform, const std::filesystem::path& dir) {
+        return runEdition(profile, platform, dir);
+    });
+}
+
+int runWindowed(const ScreenProfile& profile, const WindowedProgram& program) {
     std::optional<SdlPlatform> platform;
     try {
         platform.emplace(profile);
@@ -22,7 +28,7 @@ int runWindowed(Edition edition) {
         return 1;
     }
     try {
-        return runEdition(profile, *platform, std::filesystem::current_path());
+        return program(*platform, std::filesystem::current_path());
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", profile.programName, failure.what());
         return 1;

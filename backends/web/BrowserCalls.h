@@ -13,6 +13,9 @@ int signal_take_key(char* code, int codeSize, char* key, int keySize);
 // The whole screen in RGBA, of which only the given area has changed.
 void signal_show(const std::uint8_t* rgba, int width, int height, int x, int y, int areaWidth,
                  int areaHeight);
-void signal_tone(double startMs, double lengthMs, double hertz);
+// edgeMs 0: the speaker's square wave; else a sine whose edges rise and fall over edgeMs.
+void signal_tone(double startMs, double lengthMs, double hertz, double edgeMs);
 void signal_ended();
+// The keys the program's wait takes (code TAB key lines), for the page's on-screen keys.
+void signal_offer_keys(const char* keys, int everyKey, int typedLine);
 }

@@ -2,6 +2,7 @@
 
 #include "backends/web/DomScanCodes.h"
 #include "device/CodePage437.h"
+#include "device/ScanCodes.h"
 
 #include <array>
 #include <string>
@@ -89,12 +90,35 @@ KeyEvent stateOf(const BrowserKey& key) {
     return event;
 }
 
+// A character from no physical key (a text field, a phone's keyboard) comes as the key of a US
+// keyboard that types it would: with that key's scan code, and Shift where it takes Shift.
+KeyEvent asTypedOnUsKeyboard(KeyEvent event, int character) {
+    if (auto typing = keyTyping(character)) {
+        event.scanCode = typing->key->scanCode;
+        event.shift = event.shift || typing->shift;
+    }
+    return event;
+}
+
 KeyEvent withCharacter(KeyEvent event, int character) {
     event.character = character;
     return event;
 }
 
 } // namespace
+
+std::optional<KeyEvent> BrowserKeyboard::release(const BrowserKey& key) {
+    if (isModifierOrLock(key)) {
+        return std::nullopt;
+    }
+    KeyEvent event;
+    event.scanCode = pcScanCodeOf(key.code);
+    event.released = true;
+    if (event.scanCode == 0) {
+        return std::nullopt;
+    }
+    return event;
+}
 
 std::optional<KeyEvent> BrowserKeyboard::press(const BrowserKey& key) {
     if (isModifierOrLock(key) || (key.state & BrowserKey::Meta)) {
@@ -128,6 +152,9 @@ std::optional<KeyEvent> BrowserKeyboard::press(const BrowserKey& key) {
     std::optional<int> character = typedCharacter(key.key);
     if (!character) {
         return std::nullopt;
+    }
+    if (key.code.empty()) {
+        event = asTypedOnUsKeyboard(event, *character);
     }
     return withCharacter(event, *character);
 }

@@ -1,8 +1,10 @@
 #include "backends/web/WebPlatform.h"
 
 #include "backends/web/BrowserCalls.h"
+#include "backends/web/BrowserKeyOffer.h"
 #include "backends/web/BrowserKeyboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,7 +73,13 @@ void WebPlatform::present(const Framebuffer& screen) {
 }
 
 void WebPlatform::scheduleTone(const ToneRecord& tone) {
-    signal_tone(pitToMilliseconds(tone.startsAt), pitToMilliseconds(tone.length()), tone.hertz);
+    signal_tone(pitToMilliseconds(tone.startsAt), pitToMilliseconds(tone.length()), tone.hertz,
+                tone.wave == ToneWave::Sine ? std::max(tone.edgeMilliseconds, 0.001f) : 0.0);
+}
+
+void WebPlatform::offerKeys(const KeyOffer& offer) {
+    signal_offer_keys(browserOfferText(offer).c_str(), offer.everyKeyWanted() ? 1 : 0,
+                      offer.typedLineWanted() ? 1 : 0);
 }
 
 void WebPlatform::programEnded() {
@@ -87,8 +95,12 @@ void WebPlatform::takeBrowserKeys() {
         if (state < 0) {
             return;
         }
-        if (auto press = BrowserKeyboard::press({code, key, static_cast<std::uint32_t>(state)})) {
-            keys_.push_back(*press);
+        const BrowserKey browserKey{code, key, static_cast<std::uint32_t>(state)};
+        const auto event = (browserKey.state & BrowserKey::Released)
+                               ? BrowserKeyboard::release(browserKey)
+                               : BrowserKeyboard::press(browserKey);
+        if (event) {
+            keys_.push_back(*event);
         }
     }
 }

@@ -27,6 +27,7 @@ class WebPlatform final : public Platform {
     void sleepUntilDue(PitTime due, PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
+    void offerKeys(const KeyOffer& offer) override;
 
     // The page shows that the program has ended.
     void programEnded();

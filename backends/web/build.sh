@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web edition into build-web/site: the native tree first (the glyph table, the
-# icons and signalscript are made there), then the page with Emscripten. With "--tests" it
+# Builds the web edition into build-web/site: a native tree of its own first, build-web-tools
+# (the glyph table, the icons and signalscript are made there), then the page with Emscripten. With "--tests" it
 # also installs the browser tests' npm packages from the lock file.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,10 +11,9 @@ if [ "${1:-}" = --tests ]; then
 else
     ensure_packages "${WEB_PACKAGES[@]}"
 fi
-jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target glyphs icons signalscript >/dev/null
+jobs=${SIGNAL_JOBS:-$(nproc)}
+cmake --preset web-tools >/dev/null
+cmake --build build-web-tools -j "$jobs" --target glyphs icons signalscript >/dev/null
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DSIGNAL_WEB=ON -DCMAKE_BUILD_TYPE=Release \
-    -DSIGNAL_NATIVE_BUILD="$PWD/build" >/dev/null
+emcmake cmake --preset web >/dev/null
 cmake --build build-web -j "$jobs"

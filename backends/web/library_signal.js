@@ -36,11 +36,16 @@ mergeInto(LibraryManager.library, {
       SignalBrowser.canvas = canvas;
       SignalBrowser.context2d = canvas.getContext('2d', { alpha: false });
       canvas.addEventListener('keydown', SignalBrowser.keyDown);
+      canvas.addEventListener('keyup', SignalBrowser.keyUp);
       canvas.addEventListener('pointerdown', SignalBrowser.startSound);
       document.addEventListener('keydown', SignalBrowser.startSound, true);
       Module['signalTones'] = SignalBrowser.tones;
       Module['signalFrames'] = function () { return SignalBrowser.frames; };
       Module['signalToggleFullScreen'] = SignalBrowser.toggleFullScreen;
+      Module['signalPressKey'] = SignalBrowser.pressKey;
+      // Where a browser lets a page sound only from a touch's end, not from its start.
+      document.addEventListener('touchend', SignalBrowser.startSound, true);
+      document.addEventListener('pointerup', SignalBrowser.startSound, true);
       SignalBrowser.reportSound();
     },
 
@@ -74,7 +79,23 @@ mergeInto(LibraryManager.library, {
         (event.getModifierState('AltGraph') ? 8 : 0) |
         (event.getModifierState('CapsLock') ? 16 : 0) |
         (event.getModifierState('NumLock') ? 32 : 0) | (event.metaKey ? 64 : 0);
-      SignalBrowser.keys.push({ code: event.code, key: event.key, state: state });
+      SignalBrowser.pressKey(event.code, event.key, state);
+    },
+
+    // A key press for the program: from the keyboard, or from a key on the page.
+    pressKey: function (code, key, state) {
+      SignalBrowser.keys.push({ code: code, key: key, state: state || 0 });
+      if (SignalBrowser.wake) {
+        SignalBrowser.wake();
+      }
+    },
+
+    // A key let go: the program sees it only where it watches a key held down.
+    keyUp: function (event) {
+      if (SignalBrowser.ownsKey(event)) {
+        event.preventDefault();
+      }
+      SignalBrowser.keys.push({ code: event.code, key: event.key, state: 128 });
       if (SignalBrowser.wake) {
         SignalBrowser.wake();
       }
@@ -116,6 +137,25 @@ mergeInto(LibraryManager.library, {
           SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
         }, function () {});
       }
+    },
+
+    // A gain that rises over the edge as half a cosine, holds, and falls the same way, so the
+    // sine starts and stops without a click.
+    raisedCosine: function (audio, source, start, end, edge) {
+      edge = Math.min(edge, (end - start) / 2);
+      var steps = 32;
+      var rise = new Float32Array(steps);
+      var fall = new Float32Array(steps);
+      for (var i = 0; i < steps; ++i) {
+        rise[i] = 0.5 - 0.5 * Math.cos(Math.PI * i / (steps - 1));
+        fall[i] = 1 - rise[i];
+      }
+      var envelope = audio.createGain();
+      envelope.gain.setValueAtTime(0, start);
+      envelope.gain.setValueCurveAtTime(rise, start, edge);
+      envelope.gain.setValueCurveAtTime(fall, end - edge, edge);
+      source.connect(envelope);
+      return envelope;
     },
 
     soundOn: function () {
@@ -230,6 +270,9 @@ mergeInto(LibraryManager.library, {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0, x, y,
                                          areaWidth, areaHeight);
+    if (Module['onFrameShown']) {
+      Module['onFrameShown']();
+    }
     if (SignalBrowser.frames++ === 0) {
       Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
     }
@@ -237,7 +280,7 @@ mergeInto(LibraryManager.library, {
 
   // A tone at a time of the program's clock; it sounds only once sound is on.
   signal_tone__deps: ['$SignalBrowser'],
-  signal_tone: function (startMs, lengthMs, hertz) {
+  signal_tone: function (startMs, lengthMs, hertz, edgeMs) {
     var audio = SignalBrowser.audio;
     if (!SignalBrowser.soundOn() || lengthMs <= 0) {
       return;
@@ -251,6 +294,7 @@ mergeInto(LibraryManager.library, {
     }
     SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
                                scheduled: scheduled, programStart: startMs / 1000,
+                               wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs,
                                due: SignalBrowser.origin + startMs,
                                afterRest: SignalBrowser.wokenFromRest });
     SignalBrowser.wokenFromRest = false;
@@ -260,12 +304,35 @@ mergeInto(LibraryManager.library, {
       return; // a square wave the output cannot draw is silent
     }
     var oscillator = audio.createOscillator();
-    oscillator.type = 'square';
     oscillator.frequency.value = hertz;
-    oscillator.connect(audio.signalInput);
+    var envelope = null;
+    if (edgeMs > 0) {
+      oscillator.type = 'sine';
+      envelope = SignalBrowser.raisedCosine(audio, oscillator, start, end, edgeMs / 1000);
+      envelope.connect(audio.signalInput);
+    } else {
+      oscillator.type = 'square';
+      oscillator.connect(audio.signalInput);
+    }
     oscillator.start(start);
     oscillator.stop(end);
-    oscillator.onended = function () { oscillator.disconnect(); };
+    oscillator.onended = function () {
+      oscillator.disconnect();
+      if (envelope) {
+        envelope.disconnect();
+      }
+    };
+  },
+
+  signal_offer_keys: function (keys, everyKey, typedLine) {
+    if (Module['onKeyOffer']) {
+      var offered = UTF8ToString(keys).split('\n').filter(function (line) { return line; })
+        .map(function (line) {
+          var tab = line.indexOf('\t');
+          return { code: line.slice(0, tab), key: line.slice(tab + 1) };
+        });
+      Module['onKeyOffer']({ keys: offered, everyKey: !!everyKey, typedLine: !!typedLine });
+    }
   },
 
   signal_ended: function () {

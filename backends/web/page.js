@@ -3,8 +3,10 @@
 'use strict';
 
 (function () {
-  const edition = new URLSearchParams(location.search).get('edition') === 'lo' ? 'lo' : 'hi';
-  const programName = edition === 'lo' ? 'SIGNALLO' : 'SIGNALHI';
+  const programNames = { hi: 'SIGNALHI', lo: 'SIGNALLO', corso: 'Corso di segnalazione' };
+  const asked = new URLSearchParams(location.search).get('edition');
+  const edition = Object.hasOwn(programNames, asked || '') ? asked : 'hi';
+  const programName = programNames[edition];
   const canvas = document.getElementById('canvas');
   const screen = document.getElementById('screen');
   const list = document.getElementById('message-list');
@@ -96,10 +98,50 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The course's files: each learner's record (and its CSV export) and each badge test's sheet,
+  // a PDF that opens in the browser's own viewer, to print.
+  const CourseFile = /^(corso\.|prova\.)/;
+
+  function openSheet(name) {
+    const bytes = Module.FS.readFile(path(name));
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+    window.open(url, '_blank');
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function refreshCourseFiles() {
+    const courseList = document.getElementById('course-file-list');
+    courseList.replaceChildren();
+    for (const name of directoryNames().filter((name) => CourseFile.test(name)).sort()) {
+      const item = document.createElement('li');
+      item.dataset.name = name;
+      const title = document.createElement('span');
+      title.className = 'name';
+      title.textContent = name;
+      item.appendChild(title);
+      if (name.endsWith('.pdf')) {
+        const print = document.createElement('button');
+        print.type = 'button';
+        print.textContent = 'Apri e stampa';
+        print.addEventListener('click', () => openSheet(name));
+        item.appendChild(print);
+      }
+      const download = document.createElement('button');
+      download.type = 'button';
+      download.textContent = 'Scarica';
+      download.title = 'Scarica ' + name;
+      download.addEventListener('click', () => exportFile(name));
+      item.appendChild(download);
+      courseList.appendChild(item);
+    }
+    document.getElementById('course-files').hidden = edition !== 'corso';
+  }
+
   function refreshList() {
     if (!files()) {
       return;
     }
+    refreshCourseFiles();
     list.replaceChildren();
     const found = messages();
     if (found.length === 0) {
@@ -228,6 +270,30 @@
   });
 
   canvas.addEventListener('pointerdown', () => canvas.focus());
+
+  // The course's straight key for a mouse or a finger: held down, it is Space held down.
+  const straightKey = document.getElementById('straight-key');
+  straightKey.hidden = edition !== 'corso';
+  let keyHeld = false;
+  const keyEvent = (type) => canvas.dispatchEvent(new KeyboardEvent(type,
+    { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
+  straightKey.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    straightKey.setPointerCapture(event.pointerId);
+    if (!keyHeld) {
+      keyHeld = true;
+      keyEvent('keydown');
+    }
+  });
+  const letGo = () => {
+    if (keyHeld) {
+      keyHeld = false;
+      keyEvent('keyup');
+    }
+  };
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+    straightKey.addEventListener(type, letGo);
+  }
 
   window.Module = {
     canvas: canvas,

@@ -1,4 +1,6 @@
 #include "backends/web/WebPlatform.h"
+#include "course/CourseProfile.h"
+#include "course/CourseProgram.h"
 #include "device/ScreenProfiles.h"
 #include "shell/Program.h"
 
@@ -6,17 +8,21 @@
 #include <exception>
 #include <string_view>
 
-// The page passes the edition it shows: "hi" (SIGNALHI) or "lo" (SIGNALLO).
+// The page passes the program it shows: "hi" (SIGNALHI), "lo" (SIGNALLO) or "corso" (the
+// course).
 int main(int argc, char** argv) {
     using namespace trainer;
-    const Edition edition =
-        argc > 1 && std::string_view(argv[1]) == "lo" ? Edition::Lo : Edition::Hi;
+    const std::string_view chosen = argc > 1 ? argv[1] : "hi";
+    const bool course = chosen == "corso";
+    const ScreenProfile& profile =
+        course ? CourseProfile : profileOf(chosen == "lo" ? Edition::Lo : Edition::Hi);
     WebPlatform platform;
     int status = 1;
     try {
-        status = runEdition(profileOf(edition), platform, WebPlatform::FilesDirectory);
+        status = course ? runCourseEdition(platform, WebPlatform::FilesDirectory)
+                        : runEdition(profile, platform, WebPlatform::FilesDirectory);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s: %s\n", profileOf(edition).programName, failure.what());
+        std::fprintf(stderr, "%s: %s\n", profile.programName, failure.what());
     }
     platform.programEnded();
     return status;

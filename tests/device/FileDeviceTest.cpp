@@ -3,15 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace trainer::testing {
 namespace {
+
+// The listing the message store asks for.
+const NumberedListing MessageListing{"messaggi.", "messdir"};
 
 std::vector<std::string> readAllLines(DeviceLayer& device, std::string_view name) {
     std::vector<std::string> lines;
@@ -25,6 +34,7 @@ std::vector<std::string> readAllLines(DeviceLayer& device, std::string_view name
 
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 std::set<std::string> namesIn(const fs::path& dir) {
     std::set<std::string> names;
@@ -192,6 +202,7 @@ TEST(FileDeviceTest, ListingReplacesALinkOrAFifoUnderItsName) {
         TestMachine m;
         writeFile(m.directory.path() / "messaggi.1", "");
         make(m.directory.path() / "messdir", outside);
+        m.device.allowListing(MessageListing);
         m.device.runCommand("dir messaggi.* > messdir");
         EXPECT_EQ(readFile(outside), "fuori\r\n");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m.directory.path() / "messdir")));
@@ -277,13 +288,16 @@ TEST(FileDeviceTest, ListingCommandWritesOneCapitalLinePerMessageFile) {
     const auto& dir = m.directory.path();
     for (const char* name :
          {"messaggi.1", "messaggi.10", "MESSAGGI.3", "messaggi.2", "Messaggi.11", "messaggi.bak",
-          "messaggi.", "messaggi.1a", "messaggio.4", "altro.txt"}) {
+          "messaggi.", "messaggi.1a", "messaggio.4", "altro.txt", "messaggi.0", "messaggi.00"}) {
         writeFile(dir / name, "x\r\n");
     }
     std::filesystem::create_directory(dir / "messaggi.5");
+    m.device.allowListing(MessageListing);
     m.device.runCommand("dir messaggi.* > messdir");
     Lines lines = readAllLines(m.device, "messdir");
-    const Lines names{"MESSAGGI.1", "MESSAGGI.2", "MESSAGGI.3", "MESSAGGI.10", "MESSAGGI.11"};
+    // The folder is listed too: its number is in use, and the count reaches the numbers above.
+    const Lines names{"MESSAGGI.1", "MESSAGGI.2",  "MESSAGGI.3",
+                      "MESSAGGI.5", "MESSAGGI.10", "MESSAGGI.11"};
     ASSERT_EQ(lines.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_TRUE(lines[i].starts_with(names[i] + " ")) << lines[i];
@@ -306,6 +320,7 @@ TEST(FileDeviceTest, ListingCommandAcceptsCaseAndBlanksButNothingElse) {
     for (const auto& [command, lists] : cases) {
         TestMachine m;
         writeFile(m.directory.path() / "messaggi.1", "");
+        m.device.allowListing(MessageListing);
         m.device.runCommand(command);
         EXPECT_EQ(std::filesystem::exists(m.directory.path() / "messdir"), lists) << command;
         EXPECT_EQ(m.device.directoryNames().size(), lists ? 2u : 1u) << command;
@@ -318,6 +333,7 @@ TEST(FileDeviceTest, ListingInAFolderNamedLikeTheFilesAndAnUnwritableListing) {
     std::filesystem::create_directory(folder);
     HeadlessPlatform platform;
     DeviceLayer device(egaProfile, platform, folder);
+    device.allowListing(MessageListing);
     device.runCommand("dir messaggi.* > messdir");
     EXPECT_EQ(readAllLines(device, "messdir"), Lines{}); // no heading line names the folder
 
@@ -326,6 +342,162 @@ TEST(FileDeviceTest, ListingInAFolderNamedLikeTheFilesAndAnUnwritableListing) {
     writeFile(folder / "messaggi.1", "");
     device.runCommand("dir messaggi.* > messdir"); // cannot be written: nothing happens
     EXPECT_TRUE(std::filesystem::is_directory(folder / "messdir"));
+}
+
+// Puts a file of new contents under the name as another program does: written aside, then
+// renamed over it.
+void replaceAside(const fs::path& path, const std::string& bytes) {
+    const fs::path aside = path.string() + ".aside";
+    writeFile(aside, bytes);
+    fs::rename(aside, path);
+}
+
+TEST(FileDeviceTest, ANewFileNeverReplacesWhatAppearedUnderItsNameMeanwhile) {
+    TemporaryDirectory dir;
+    FileDevice files(dir.path());
+    ASSERT_TRUE(files.openForWriting("messaggi.3", {.onlyNew = true}));
+    files.writeTextLine("mio");
+    writeFile(dir.path() / "messaggi.3", "altrui\r\n"); // another trainer was quicker
+    EXPECT_FALSE(files.closeFile());
+    EXPECT_EQ(files.lastOutcome(), FileOutcome::Taken);
+    EXPECT_EQ(readFile(dir.path() / "messaggi.3"), "altrui\r\n");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"messaggi.3"});
+
+    ASSERT_TRUE(files.openForWriting("messaggi.4", {.onlyNew = true}));
+    files.writeTextLine("mio");
+    EXPECT_TRUE(files.closeFile());
+    EXPECT_EQ(files.lastOutcome(), FileOutcome::Done);
+    EXPECT_EQ(readFile(dir.path() / "messaggi.4"), "mio\r\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"messaggi.3", "messaggi.4"}));
+}
+
+// A write or removal that requires the version read changes nothing once the file is
+// another: replaced by another program, edited in place, removed, or put where there was none.
+TEST(FileDeviceTest, AChangeRequiringTheVersionReadLeavesAChangedFileAlone) {
+    struct Case {
+        const char* name;
+        bool presentBefore;
+        std::function<void(const fs::path&)> change;
+        std::optional<std::string> after; // what is under the name after the change
+    };
+    const Case cases[] = {
+        {"renamed over by another trainer", true,
+         [](const fs::path& p) { replaceAside(p, "altro\r\n"); }, "altro\r\n"},
+        {"a phrase appended by hand", true,
+         [](const fs::path& p) { std::ofstream(p, std::ios::app) << "aggiunta\r\n"; },
+         "uno\r\naggiunta\r\n"},
+        {"rewritten in place, same size", true,
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "UNO\r\n"; }, "UNO\r\n"},
+        {"removed", true, [](const fs::path& p) { fs::remove(p); }, std::nullopt},
+        {"made where there was nothing", false,
+         [](const fs::path& p) { writeFile(p, "nuovo\r\n"); }, "nuovo\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool removing : {false, true}) {
+            TemporaryDirectory dir;
+            const fs::path path = dir.path() / "messaggi.1";
+            if (c.presentBefore) {
+                writeFile(path, "uno\r\n");
+            }
+            FileDevice files(dir.path());
+            files.openForReading("messaggi.1");
+            const FileIdentity read = files.readIdentity();
+            files.closeFile();
+            EXPECT_EQ(read.present, c.presentBefore);
+            EXPECT_EQ(read, files.identityOf("messaggi.1")) << "nothing changed yet";
+            // File times have the kernel's coarse clock: a change right after the read could
+            // keep them, as a change by hand never does.
+            std::this_thread::sleep_for(20ms);
+            c.change(path);
+            if (removing) {
+                EXPECT_FALSE(files.deleteFile("messaggi.1", &read));
+            } else {
+                ASSERT_TRUE(files.openForWriting("messaggi.1", {.unchangedFrom = &read}));
+                files.writeTextLine("stantio");
+                EXPECT_FALSE(files.closeFile());
+            }
+            EXPECT_EQ(files.lastOutcome(), FileOutcome::Changed) << (removing ? "removing" : "");
+            if (c.after) {
+                EXPECT_EQ(readFile(path), *c.after);
+            } else {
+                EXPECT_FALSE(fs::exists(path));
+            }
+            EXPECT_EQ(namesIn(dir.path()).size(), c.after ? 1u : 0u) << "nothing left aside";
+        }
+    }
+}
+
+TEST(FileDeviceTest, AChangeRequiringTheVersionReadGoesAheadWhileItIsThere) {
+    TemporaryDirectory dir;
+    writeFile(dir.path() / "messaggi.1", "uno\r\n");
+    writeFile(dir.path() / "messaggi.2", "due\r\n");
+    FileDevice files(dir.path());
+    files.openForReading("messaggi.1");
+    const FileIdentity one = files.readIdentity();
+    files.openForReading("messaggi.2");
+    const FileIdentity two = files.readIdentity();
+    files.closeFile();
+    ASSERT_TRUE(files.openForWriting("messaggi.1", {.unchangedFrom = &one}));
+    files.writeTextLine("nuovo");
+    EXPECT_TRUE(files.closeFile());
+    EXPECT_EQ(readFile(dir.path() / "messaggi.1"), "nuovo\r\n");
+    EXPECT_TRUE(files.deleteFile("messaggi.2", &two));
+    EXPECT_EQ(files.lastOutcome(), FileOutcome::Done);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"messaggi.1"});
+}
+
+// Counting removes what a writer stopped in the middle left: a temporary file of the
+// program's own pattern that no one holds locked and that is older than any write takes.
+TEST(FileDeviceTest, CountingRemovesOnlyTheTemporaryFilesOfDeadWriters) {
+    TemporaryDirectory dir;
+    const fs::path& d = dir.path();
+    const auto old = fs::file_time_type::clock::now() -
+                     std::chrono::seconds(FileDevice::DeadTemporaryAgeSeconds + 5);
+    for (const char* name : {"messtemp.0a1b2c3d", "messtemp.11112222", "messtemp.33334444",
+                             "messtemp.tmp", "messtemp.ABCDEF12"}) {
+        writeFile(d / name, "mezzo");
+        fs::last_write_time(d / name, old);
+    }
+    writeFile(d / "messtemp.55556666", "appena scritto");
+    // A live writer of another program holds its file locked, however long it takes.
+    const int held = ::open((d / "messtemp.11112222").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    fs::create_directory(d / "messtemp.77778888");
+    fs::last_write_time(d / "messtemp.77778888", old);
+
+    FileDevice files(d);
+    files.allowListing(MessageListing);
+    EXPECT_TRUE(files.runCommand("dir messaggi.* > messdir"));
+    ::close(held);
+    EXPECT_EQ(namesIn(d),
+              (std::set<std::string>{"messdir", "messtemp.11112222", "messtemp.55556666",
+                                     "messtemp.77778888", "messtemp.tmp", "messtemp.ABCDEF12"}));
+}
+
+// The shell carries out only the listings it has been given, each with its own names; one
+// given twice still lists once.
+TEST(FileDeviceTest, AListingIsCarriedOutOnlyOnceGivenAndListsItsOwnNames) {
+    TestMachine m;
+    const auto& dir = m.directory.path();
+    for (const char* name : {"messaggi.1", "note.2", "NOTE.10", "note.x"}) {
+        writeFile(dir / name, "ab\r\n");
+    }
+    m.device.runCommand("dir note.* > elenco");
+    EXPECT_FALSE(fs::exists(dir / "elenco")) << "a listing nobody gave";
+
+    const NumberedListing notes{"note.", "elenco"};
+    m.device.allowListing(notes);
+    m.device.allowListing(notes);
+    m.device.runCommand("dir messaggi.* > messdir");
+    EXPECT_FALSE(fs::exists(dir / "messdir")) << "the message listing was not given here";
+    m.device.runCommand("DIR NOTE.*>ELENCO");
+    const Lines lines = readAllLines(m.device, "elenco");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("NOTE.2 ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("NOTE.10 ")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(" 4")) << lines[1];
 }
 
 } // namespace

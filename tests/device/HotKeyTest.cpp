@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trainer::testing {
@@ -219,6 +221,114 @@ TEST_F(HotKeyTest, EveryOperationIsAStepBoundaryButFileOperationsAreNot) {
     m.device.idle();
     m.device.tone(1000, 1);
     EXPECT_EQ(log.size(), 3u);
+}
+
+// Offering keys is no boundary: an offer ends as a flow leaves its wait by a jump, when no
+// action may run.
+TEST_F(HotKeyTest, OfferingKeysIsNoStepBoundary) {
+    m.press('1');
+    {
+        const OfferedKeys digits(m.device, KeyOffer::ofCharacters("123"));
+        EXPECT_FALSE(m.device.keyOffer().everyKeyWanted());
+        EXPECT_TRUE(m.device.keyOffer().offers(0x04)); // the 3
+    }
+    EXPECT_TRUE(m.device.keyOffer().everyKeyWanted());
+    EXPECT_TRUE(log.empty());
+    m.device.setColor(3, 0);
+    EXPECT_EQ(log, Log{"1"});
+}
+
+// Each operation that changes the PC, and each that reads the keyboard or the clock, lets a
+// due hot key act first, whatever part of the PC it uses.
+TEST_F(HotKeyTest, EachOperationThatChangesThePcLetsADueHotKeyActFirst) {
+    DeviceLayer& d = m.device;
+    const Image image = d.getImage({0, 0}, {3, 3});
+    const ToneRecord sine = sineTone(0, 100, 700, 5);
+    const std::vector<std::pair<const char*, std::function<void()>>> operations{
+        {"setScreenMode", [&] { d.setScreenMode(); }},
+        {"setPalette", [&] { d.setPalette({}); }},
+        {"printText", [&] { d.printText("a", false); }},
+        {"printNumber", [&] { d.printNumber(2, true); }},
+        {"printSpaces", [&] { d.printSpaces(2); }},
+        {"setColor", [&] { d.setColor(2, 0); }},
+        {"locate", [&] { d.locate(3, 4); }},
+        {"restoreCursor", [&] { d.restoreCursor(d.saveCursor()); }},
+        {"setTextWindow rows", [&] { d.setTextWindow(2, 10); }},
+        {"setTextWindow whole", [&] { d.setTextWindow(); }},
+        {"clearTextWindow", [&] { d.clearTextWindow(); }},
+        {"clearScreen", [&] { d.clearScreen(); }},
+        {"line",
+         [&] {
+             d.line({0, 0}, {5, 5}, 3);
+         }},
+        {"lineTo",
+         [&] {
+             d.lineTo({9, 2}, 3);
+         }},
+        {"fillBox",
+         [&] {
+             d.fillBox({0, 0}, {5, 5}, 2);
+         }},
+        {"setPixel",
+         [&] {
+             d.setPixel({1, 1}, 4);
+         }},
+        {"circle",
+         [&] {
+             d.circle({50, 50}, 10, 3);
+         }},
+        {"paint",
+         [&] {
+             d.paint({50, 50}, 5, 3);
+         }},
+        {"putImageXor",
+         [&] {
+             d.putImageXor({10, 10}, image);
+         }},
+        {"setGraphicsViewport",
+         [&] {
+             d.setGraphicsViewport({0, 0}, {99, 99}, 1);
+         }},
+        {"resetGraphicsViewport", [&] { d.resetGraphicsViewport(); }},
+        {"setBackgroundSound", [&] { d.setBackgroundSound(); }},
+        {"tone", [&] { d.tone(1000, 1); }},
+        {"pollKey", [&] { d.pollKey(); }},
+        {"readKey",
+         [&] {
+             m.press('a');
+             EXPECT_EQ(d.readKey(), 'a');
+         }},
+        {"readLine",
+         [&] {
+             m.typeLine("x");
+             EXPECT_EQ(d.readLine("", false), "x");
+         }},
+        {"readNumber",
+         [&] {
+             m.typeLine("5");
+             EXPECT_EQ(d.readNumber(""), 5);
+         }},
+        {"defineHotKey", [&] { d.defineHotKey(2, namedKey("F2").scanCode, HotKeyStates::Any); }},
+        {"setHotKeyAction", [&] { d.setHotKeyAction(2, [] {}); }},
+        {"enableHotKey", [&] { d.enableHotKey(2); }},
+        {"disableHotKey", [&] { d.disableHotKey(2); }},
+        {"clockSeconds", [&] { d.clockSeconds(); }},
+        {"now", [&] { d.now(); }},
+        {"seedRandomFromClock", [&] { d.seedRandomFromClock(); }},
+        {"randomUnit", [&] { d.randomUnit(); }},
+        {"localDateTime", [&] { d.localDateTime(); }},
+        {"scheduleTone", [&] { d.scheduleTone(sine); }},
+        {"watchKeyTransitions", [&] { d.watchKeyTransitions(true); }},
+        {"takeKeyTransition", [&] { d.takeKeyTransition(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        log.clear();
+        m.press('1');
+        d.idle(); // the key reaches the machine as it sleeps
+        ASSERT_TRUE(log.empty()) << name;
+        operation();
+        EXPECT_EQ(log, Log{"1"}) << name;
+    }
 }
 
 } // namespace

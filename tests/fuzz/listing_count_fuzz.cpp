@@ -1,7 +1,7 @@
 // The count: whatever names stand in the directory, it equals the number of message
-// files ("messaggi." and a number, in any letter case; names that differ only in case are
-// one message) and never crashes. A number of more
-// than 18 digits can never be reached by the numbering and is not a message.
+// numbers in use ("messaggi." and a number, in any letter case; names that differ only in
+// case or by zeros before the number are one message; 0 is none) and never crashes. A number of
+// more than 18 digits can never be reached by the numbering and is not a message.
 #include "backends/headless/HeadlessPlatform.h"
 #include "device/DeviceLayer.h"
 #include "device/ScreenProfiles.h"
@@ -57,18 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             name.push_back(c);
         }
     }
-    std::set<std::string> messages;
+    std::set<unsigned long long> messages;
     for (const std::string& n : names) {
         std::ofstream(dir / n) << "x\r\n";
         if (fs::exists(dir / n) && isMessageName(n)) {
-            messages.insert(lowerCase(n));
+            messages.insert(std::stoull(n.substr(std::string("messaggi.").size())));
         }
     }
+    messages.erase(0); // the numbering starts at 1
     const int expected = static_cast<int>(messages.size());
     HeadlessPlatform platform;
     DeviceLayer device(egaProfile, platform, dir);
     MessageStore store(device, Edition::Hi);
-    int counted = store.count();
+    const int counted = store.count().value_or(-1);
     if (counted != expected) {
         std::abort();
     }

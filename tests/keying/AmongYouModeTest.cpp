@@ -49,6 +49,26 @@ TEST(AmongYouModeTest, TwoScoutsInTurnThenTheQuestion) {
     EXPECT_EQ(s.stepsLeft(), 0);
 }
 
+// An extended key is two wrong answers, its zero and its scan code, also where the scan
+// code is the code of "s", "S" or "n".
+TEST(AmongYouModeTest, AnExtendedKeyIsTwoWrongAnswersNeverALetter) {
+    for (const char* key : {"Up", "Del", "Ctrl+Left", "Alt+F7"}) {
+        SCOPED_TRACE(key);
+        FlowSession s(Edition::Hi);
+        toAmongYou(s).script({NothingKeyed, "until Scout numero 2", NothingKeyed,
+                              "until Ancora (s/n)?", std::string("key ") + key, "wait 0.5"});
+        s.then([&] {
+            EXPECT_TRUE(rowsAre(s, {{28, "Ancora (s/n)?"},
+                                    {29, "Ancora (s/n)?"},
+                                    {30, "Ancora (s/n)?"},
+                                    {31, "", "the key counts twice, not more"}}));
+        });
+        s.script({"key n", "until Termine trasmissioni"});
+        EXPECT_EQ(s.runProgram(), End::ScriptDone);
+        EXPECT_EQ(s.stepsLeft(), 0);
+    }
+}
+
 TEST(AmongYouModeTest, SpeedChangedDuringScoutOneHoldsForScoutTwoAndTheOptions) {
     FlowSession s(Edition::Hi);
     toAmongYou(s).script({"key 8", "wait 0.5"}).then([&] {

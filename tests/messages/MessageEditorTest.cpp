@@ -364,6 +364,51 @@ TEST_F(MessageEditorTest, AddingNeverOverwritesWhatIsThere) {
     }
 }
 
+// Whatever stands under a message's name takes its number in the count too, so that the
+// number a new message gets beyond it can be chosen afterwards.
+TEST_F(MessageEditorTest, TheCountReachesTheNumberANewMessageGets) {
+    namespace fs = std::filesystem;
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"a folder", [](const fs::path& d) { fs::create_directory(d / "messaggi.2"); }},
+        {"a FIFO", [](const fs::path& d) { ::mkfifo((d / "messaggi.2").c_str(), 0666); }},
+        {"a dangling link",
+         [](const fs::path& d) { fs::create_symlink("nessuno", d / "messaggi.2"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TemporaryDirectory fresh;
+        fresh.write("messaggi.1", fileBytes({"uno"}));
+        fresh.write("messaggi.3", fileBytes({"tre"}));
+        make(fresh.path());
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result = runScript(
+            std::string(ToMainMenu) + ToEditor +
+                "key 3\nuntil Quale vuoi vedere\nscreen\ntype 1\nkey Return\nuntil Batti un tasto\n"
+                "key Space\nuntil Aggiungi un nuovo messaggio\nkey 1\nuntil Prego, introduci\ntype "
+                "nuovo\nkey Return\nkey Return\n"
+                "until Aggiungi un nuovo messaggio\nkey 3\nuntil Quale vuoi vedere\nscreen\n"
+                "type 4\nkey Return\nuntil Batti un tasto per continuare\nscreen\n",
+            options);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_EQ(screenOf(result, 0).row(28), "Ci sono 3 messaggi. Quale vuoi vedere?");
+        EXPECT_EQ(screenOf(result, 1).row(28), "Ci sono 4 messaggi. Quale vuoi vedere?");
+        EXPECT_TRUE(rowsAre(screenOf(result), {{28, "Messaggio numero 4"}, {29, " 1 nuovo"}}));
+    }
+}
+
+// Del is an extended key whose scan code (83) is the code of "S": it never confirms a delete.
+TEST_F(MessageEditorTest, DelNeverConfirmsADelete) {
+    writeMessages(2);
+    const auto before = files();
+    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\ntype 1\nkey Return\n"
+                                    "until Sei proprio sicuro\nkey Del\nwait 1\nscreen\nkey n\n"
+                                    "until Aggiungi un nuovo messaggio\n");
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(screenOf(result, 0).row(40), "Sei proprio sicuro (s/n)?");
+    EXPECT_EQ(files(), before);
+}
+
 // Two names of one number (possible only outside DOS) are one message: the one under the
 // lower-case name, which is what is counted, shown and deleted; the other is left alone.
 TEST_F(MessageEditorTest, NamesDifferingOnlyInCaseAreOneMessage) {
@@ -383,20 +428,65 @@ TEST_F(MessageEditorTest, NamesDifferingOnlyInCaseAreOneMessage) {
     EXPECT_EQ(dir.read("MESSAGGI.1"), fileBytes({"maiuscolo"}));
 }
 
-// A count raised by a copy that is no numbered message (messaggi.01) makes the last number
-// name no file: deleting another message then cannot move the last one into its place, and
-// must not leave the deleted message's number empty.
-TEST_F(MessageEditorTest, DeleteThatCannotMoveTheLastMessageChangesNothing) {
-    writeMessages(2);
-    dir.write("messaggi.01", fileBytes({"copia"}));
-    const auto before = files();
-    const ScriptResult result = run("key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\n"
-                                    "key Return\nuntil Sei proprio sicuro\nkey s\n"
-                                    "until Batti un tasto per continuare\nscreen\n");
-    EXPECT_TRUE(screenOf(result, 0).shows("Ci sono 3 messaggi.")) << result.output;
-    EXPECT_EQ(screenOf(result).row(28), "Errore: il messaggio 1 non e' stato cancellato.");
-    EXPECT_FALSE(screenOf(result).shows("e' diventato"));
-    EXPECT_EQ(files(), before);
+// Deleting message 1 where the numbers do not run 1 to M: a number with a zero before it is
+// that message, and a message that is not there is never moved over one that is.
+TEST_F(MessageEditorTest, DeletingWhereTheNumbersHaveAGapOrALeadingZero) {
+    using Files = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        Files start;
+        const char* count;
+        const char* confirm; // the question, where the message is shown and may go
+        const char* report;
+        Files after;
+    };
+    constexpr const char* Confirmed = "until Sei proprio sicuro\nkey s\n";
+    const std::string one = fileBytes({"uno"}), two = fileBytes({"due"}),
+                      three = fileBytes({"tre"});
+    const Case cases[] = {
+        {"a gap: message 2 is missing",
+         {{"messaggi.1", one}, {"messaggi.3", three}},
+         "Ci sono 2 messaggi.",
+         "",
+         "Errore: il messaggio 2 non si puo' leggere.",
+         {{"messaggi.1", one}, {"messaggi.3", three}}},
+        {"message 2 under messaggi.02",
+         {{"messaggi.1", one}, {"messaggi.02", two}},
+         "Ci sono 2 messaggi.",
+         Confirmed,
+         "Il messaggio numero 1 e' stato cancellato.",
+         {{"messaggi.1", two}}},
+        {"a copy of message 1 under messaggi.01 is left alone",
+         {{"messaggi.1", one}, {"messaggi.01", fileBytes({"copia"})}, {"messaggi.2", two}},
+         "Ci sono 2 messaggi.",
+         Confirmed,
+         "Il messaggio numero 1 e' stato cancellato.",
+         {{"messaggi.1", two}, {"messaggi.01", fileBytes({"copia"})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory fresh;
+        for (const auto& [name, bytes] : c.start) {
+            fresh.write(name, bytes);
+        }
+        ScriptOptions options;
+        options.directory = fresh.path();
+        const ScriptResult result =
+            runScript(std::string(ToMainMenu) + ToEditor +
+                          "key 4\nuntil Quale vuoi cancellare\nscreen\ntype 1\nkey Return\n" +
+                          c.confirm + "until Batti un tasto per continuare\nscreen\n",
+                      options);
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+        EXPECT_TRUE(screenOf(result, 0).shows(c.count)) << result.output;
+        EXPECT_EQ(screenOf(result).row(28), c.report) << result.output;
+        Files after;
+        for (const std::string& name : fresh.names()) {
+            if (name.rfind("messaggi.", 0) == 0) {
+                after[name] = fresh.read(name);
+            }
+        }
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 // The program may be stopped at any moment of an action: afterwards every message must be

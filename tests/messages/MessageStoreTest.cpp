@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <chrono>
 #include <fstream>
 #include <set>
+#include <thread>
 
 namespace trainer::testing {
 namespace {
@@ -218,6 +220,46 @@ TEST_F(MessageStoreTest, NamesDifferingOnlyInCaseCountOnceAndReadTheLowerCaseOne
         EXPECT_EQ(store.readMessage(1), (Message{{"minuscolo"}}));
         EXPECT_EQ(store.readMessage(2).phrases.size(), 1u);
     }
+}
+
+// Two trainers adding to one folder at the same moment, each on its own device layer: each
+// new message lands under a number of its own, and each says the number it landed under.
+TEST(MessageStoreTwoTrainers, AddingAtOnceLosesNoMessage) {
+    constexpr int AddsEach = 40;
+    TemporaryDirectory dir;
+    std::barrier start(2);
+    std::vector<std::pair<int, std::string>> written[2];
+    const auto trainer = [&](int which) {
+        HeadlessPlatform platform;
+        DeviceLayer device(egaProfile, platform, dir.path());
+        MessageStore store(device, Edition::Hi);
+        start.arrive_and_wait();
+        for (int i = 0; i < AddsEach; ++i) {
+            const std::string phrase =
+                "allievo " + std::to_string(which) + " frase " + std::to_string(i);
+            const std::optional<int> number =
+                store.writeNewMessage(store.firstFreeNumber(), Message{{phrase}});
+            if (number) {
+                written[which].emplace_back(*number, phrase);
+            }
+        }
+    };
+    std::thread first(trainer, 0);
+    std::thread second(trainer, 1);
+    first.join();
+    second.join();
+    std::set<std::string> names;
+    for (const auto& adds : written) {
+        EXPECT_EQ(adds.size(), static_cast<std::size_t>(AddsEach)) << "every add was written";
+        for (const auto& [number, phrase] : adds) {
+            EXPECT_EQ(dir.read(MessageStore::fileName(number)), fileBytes({phrase.c_str()}))
+                << "message " << number << " is another's";
+        }
+    }
+    for (int n = 1; n <= 2 * AddsEach; ++n) {
+        names.insert(MessageStore::fileName(n));
+    }
+    EXPECT_EQ(dir.names(), names) << "no number twice, no gap, nothing left aside";
 }
 
 } // namespace

@@ -108,5 +108,53 @@ TEST(DurableWriteTest, FolderIsSyncedAfterEveryRenameAndRemoval) {
     EXPECT_EQ(messageRemovals, 1) << "message 3's file removed";
 }
 
+// A folder whose sync fails (an I/O error after the rename) leaves the change undurable: it
+// is a failure, said as one, never shown as done. The fourth sync of a session is the folder's
+// after the action's rename, the third the folder's after its removal (the count's listing
+// takes the first two).
+TEST(DurableWriteTest, AFolderSyncThatFailsIsAFailedChange) {
+    if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    }
+    struct Case {
+        const char* name;
+        const char* script;
+        int failingSync;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"add", "key 1\nuntil Prego\ntype tre\nkey Return\nkey Return\n", 4,
+         "Errore: il messaggio non e' stato scritto."},
+        {"modify",
+         "key 2\nuntil Quale vuoi modificare\ntype 1\nkey Return\nuntil Quale frase\nkey 1\n"
+         "until Introduci\ntype nuova\nkey Return\n",
+         4, "Errore: il messaggio non e' stato scritto."},
+        {"delete the last",
+         "key 4\nuntil Quale vuoi cancellare\ntype 2\nkey Return\nuntil Sei proprio\nkey s\n", 3,
+         "Errore: il messaggio 2 non e' stato cancellato."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryDirectory directory;
+        const fs::path& work = directory.path();
+        fs::create_directories(work / "messages");
+        std::ofstream(work / "messages" / "messaggi.1", std::ios::binary) << "uno\r\n";
+        std::ofstream(work / "messages" / "messaggi.2", std::ios::binary) << "due\r\n";
+        std::ofstream(work / "session.txt", std::ios::binary)
+            << "key Return\nuntil Termine trasmissioni\nkey 4\nuntil Aggiungi un nuovo messaggio\n"
+            << c.script << "until Batti un tasto per continuare\nscreen\n";
+        const int status = std::system(
+            ("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=fsync -e inject=fsync:"
+             "error=EIO:when=" +
+             std::to_string(c.failingSync) + " " + SIGNALSCRIPT_PATH + " --dir " +
+             (work / "messages").string() + " " + (work / "session.txt").string() + " >" +
+             (work / "out.txt").string() + " 2>&1")
+                .c_str());
+        const std::string output = readFile(work / "out.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    }
+}
+
 } // namespace
 } // namespace trainer::testing

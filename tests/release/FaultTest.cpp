@@ -3,6 +3,7 @@
 // go on (never crash, never end by itself) and a write that fails leaves the old message
 // whole.
 #include "runner/ScriptRunner.h"
+#include "support/LineHook.h"
 #include "support/MessageFiles.h"
 #include "support/ScriptOutput.h"
 #include "support/TemporaryDirectory.h"
@@ -201,34 +202,6 @@ TEST(FaultTest, ListingThatCannotBeWrittenStillCountsEveryMessage) {
     }
 }
 
-// Calls back on every line the runner prints, while the session runs: the test's hand on
-// the directory at a chosen moment of the session.
-class LineHook : public std::streambuf {
-  public:
-    explicit LineHook(std::function<void(const std::string&)> onLine)
-        : onLine_(std::move(onLine)) {}
-    std::string text;
-
-  protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof()) {
-            return 0;
-        }
-        text.push_back(static_cast<char>(c));
-        if (c == '\n') {
-            onLine_(line_);
-            line_.clear();
-        } else {
-            line_.push_back(static_cast<char>(c));
-        }
-        return c;
-    }
-
-  private:
-    std::function<void(const std::string&)> onLine_;
-    std::string line_;
-};
-
 // The message is counted, then its file goes (another program, a scout at the other
 // edition) before the number is typed: it reads as a message without phrases.
 TEST(FaultTest, MessageThatDisappearsAfterTheCountReadsAsEmpty) {
@@ -305,11 +278,15 @@ TEST(FaultTest, MessageThatAppearsWhileOneIsAddedIsNotOverwritten) {
         runScript(std::string(ToMainMenu) + "key 4\nuntil Aggiungi un nuovo messaggio\nkey 1\n"
                                             "until Questo sara'il messaggio numero 3\nsettings\n"
                                             "type nuovo\nkey Return\nkey Return\n"
+                                            "until Batti un tasto\nscreen\nkey Space\n"
                                             "until Aggiungi un nuovo messaggio\nkey 5\n"
                                             "until Termine trasmissioni\nwait 2\nscreen\n",
                   options, {}, out, err);
     result.output = hook.text;
     expectStillRunningAtTheMenu(result, Edition::Hi);
+    EXPECT_EQ(screenOf(result, 0).row(28),
+              "Il numero era stato preso: questo e' il messaggio numero 4")
+        << result.output;
     std::map<std::string, std::string> expected = TwoMessages;
     expected["messaggi.3"] = fileBytes({"altro"});
     expected["messaggi.4"] = fileBytes({"nuovo"});

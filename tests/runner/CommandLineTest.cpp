@@ -20,6 +20,7 @@ TEST(CommandLine, TakesTheEditionDirectoryClockSoundAndScript) {
     auto defaults = parseCommandLine({}, error);
     ASSERT_TRUE(defaults.has_value());
     EXPECT_EQ(defaults->options.edition, Edition::Hi);
+    EXPECT_FALSE(defaults->options.course);
     EXPECT_EQ(defaults->options.directory, ".");
     EXPECT_FALSE(defaults->options.realtime);
     EXPECT_FALSE(defaults->options.wavFile.has_value());
@@ -28,6 +29,13 @@ TEST(CommandLine, TakesTheEditionDirectoryClockSoundAndScript) {
     auto fromStdin = parseCommandLine({"--edition", "hi", "-"}, error);
     ASSERT_TRUE(fromStdin.has_value());
     EXPECT_FALSE(fromStdin->scriptFile.has_value());
+    EXPECT_FALSE(fromStdin->options.course);
+
+    // The course runs on SIGNALHI's screen.
+    auto course = parseCommandLine({"--edition", "corso"}, error);
+    ASSERT_TRUE(course.has_value()) << error;
+    EXPECT_TRUE(course->options.course);
+    EXPECT_EQ(course->options.edition, Edition::Hi);
 }
 
 TEST(CommandLine, HelpAndVersionAreAskedForApart) {
@@ -52,7 +60,7 @@ TEST(CommandLine, HelpAndVersionAreAskedForApart) {
 
 TEST(CommandLine, BadOptionsAreRefusedWithWhatIsWrong) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--edition", "mid"}, "--edition takes hi or lo, not 'mid'"},
+        {{"--edition", "mid"}, "--edition takes hi, lo or corso, not 'mid'"},
         {{"--edition"}, "--edition needs a value"},
         {{"--dir"}, "--dir needs a value"},
         {{"a.txt", "--wav"}, "--wav needs a value"},

@@ -167,6 +167,11 @@ TEST(ScriptParser, BadLinesAreRefusedWithWhatIsWrong) {
         {"screen now", "screen takes no arguments"},
         {"tones 3", "tones takes no arguments"},
         {"shot", "shot needs a file name"},
+        {"hold Space", "hold takes a key and a number of seconds"},
+        {"hold Space 1 2", "hold takes a key and a number of seconds"},
+        {"hold Nope 1", "unknown key 'Nope'"},
+        {"hold Space soon",
+         "bad number of seconds 'soon' (digits with an optional fraction, at most 86400)"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,5 +1,7 @@
 #include "runner/ScriptRunner.h"
 
+#include "runner/ScriptReports.h"
+
 #include "device/DeviceLayer.h"
 #include "support/PngReader.h"
 #include "support/RunnerSession.h"
@@ -90,6 +92,29 @@ TEST(ScriptRunner, KeysReachTheProgramInOrderBeforeTheNextCommandAndWithoutTimeP
                                                "x", "\x8a"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(result.output, "screen at 0.00\n*******\n" + blankRows(24));
+}
+
+// A straight key: each hold goes down when its line runs and comes up its seconds later; the
+// script goes on after the release.
+TEST(ScriptRunner, HoldPressesAKeyAndLetsItGoThatLongAfter) {
+    std::vector<std::string> transitions;
+    auto program = [&](Trainer& trainer) {
+        DeviceLayer& device = trainer.device;
+        device.watchKeyTransitions(true);
+        for (;;) {
+            while (auto t = device.takeKeyTransition()) {
+                transitions.push_back((t->down ? "down " : "up ") + std::to_string(t->scanCode) +
+                                      " " + formatSeconds(t->at));
+            }
+            device.idle();
+        }
+    };
+    ScriptResult result = runScript("wait 1\nhold Space 0.06\nwait 0.18\nhold Space 0.18\n"
+                                    "hold a 0.5\n",
+                                    hiOptions(), program);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(transitions, (std::vector<std::string>{"down 57 1.00", "up 57 1.06", "down 57 1.24",
+                                                     "up 57 1.42", "down 30 1.42", "up 30 1.92"}));
 }
 
 TEST(ScriptRunner, UntilWaitsForTheTextAndGoesOnAtOnce) {

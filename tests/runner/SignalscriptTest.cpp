@@ -21,7 +21,8 @@ namespace {
 TEST(Signalscript, ABadOptionOrScriptGivesStatusTwoAndSaysWhy) {
     ProcessRun badOption = signalscript("--edition mid", "");
     EXPECT_EQ(badOption.status, 2);
-    EXPECT_EQ(badOption.err.substr(0, 50), "signalscript: --edition takes hi or lo, not 'mid'\n");
+    EXPECT_EQ(badOption.err.substr(0, 57),
+              "signalscript: --edition takes hi, lo or corso, not 'mid'\n");
 
     ProcessRun badLine = signalscript("", "screen\nkey Enterr\n");
     EXPECT_EQ(badLine.status, 2);

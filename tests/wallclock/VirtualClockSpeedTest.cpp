@@ -87,7 +87,7 @@ TEST(MessageStoreTest, ThousandMessagesCountAndPickQuickly) {
     }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const int count = store.count();
+    const int count = store.count().value_or(0);
     const auto counted = Clock::now();
     const Message picked = store.readMessage(count);
     const auto read = Clock::now();

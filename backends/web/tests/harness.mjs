@@ -44,17 +44,20 @@ export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
-// Playwright mutes the browser; `audio` lets it play through the system's sound output.
-export async function openBrowser({ audio = false } = {}) {
+// `device` gives the page's size and kind (playwright's viewport, deviceScaleFactor,
+// isMobile, hasTouch); `args` more flags for Chromium. Playwright mutes the browser; `audio`
+// lets it play through the system's sound output.
+export async function openBrowser({ device = {}, args = [], audio = false } = {}) {
   const { server, address } = await serve();
   const profile = mkdtempSync(path.join(tmpdir(), 'signal-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
-    args: ChromiumFlags,
+    args: [...ChromiumFlags, ...args],
     ignoreDefaultArgs: audio ? ['--mute-audio'] : [],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
+    ...device,
   });
   const problems = [];
   const watch = (page) => {
@@ -158,6 +161,25 @@ export async function putFiles(page, files) {
   }, encoded);
 }
 
+// Taps the on-screen key of this code once the program offers it.
+export async function tapKey(page, code) {
+  const key = page.locator(`#touch-keys [data-code="${code}"]`);
+  await key.waitFor({ state: 'visible', timeout: 10000 });
+  await key.tap();
+}
+
+// Types into the page's text field as a phone's keyboard does (the text, then its Enter key),
+// once the program asks for a typed line.
+export async function typeIntoField(page, text) {
+  const field = page.locator('#touch-text');
+  await field.waitFor({ state: 'visible', timeout: 10000 });
+  await field.tap();
+  if (text !== '') {
+    await page.keyboard.insertText(text);
+  }
+  await page.keyboard.press('Enter');
+}
+
 // A picture that differs is kept beside signalscript's, for a person to look at both.
 function keepForLooking(edition, shot, directory, canvasUrl) {
   const folder = mkdtempSync(path.join(tmpdir(), `signal-${edition}-${shot}-`));
@@ -175,12 +197,16 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
 // `setup(page)`, when given, puts the files in place instead of `files` going straight in.
-// `beforeLoad`, when given, is a function that runs in the page before any of its scripts.
-export async function playSteps(edition, files, steps, { screenshot, setup, beforeLoad } = {}) {
+// `taps`, keys of the page's on-screen keys (by KeyboardEvent code) tapped for a step, after
+// its `keys`; `text`, what a phone's keyboard types into the page's text field then.
+// `browser` is what openBrowser is given. `beforeLoad`, when given, is a function that runs in
+// the page before any of its scripts.
+export async function playSteps(edition, files, steps,
+  { screenshot, setup, browser: kind, beforeLoad } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
-  const browser = await openBrowser();
+  const browser = await openBrowser(kind);
   const looks = [];
   try {
     if (beforeLoad) {
@@ -195,6 +221,14 @@ export async function playSteps(edition, files, steps, { screenshot, setup, befo
     for (const step of steps) {
       for (const key of step.keys || []) {
         await page.keyboard.press(key);
+        await page.waitForTimeout(step.pause ?? 50);
+      }
+      for (const tap of step.taps || []) {
+        await tapKey(page, tap);
+        await page.waitForTimeout(step.pause ?? 50);
+      }
+      if (step.text !== undefined) {
+        await typeIntoField(page, step.text);
         await page.waitForTimeout(step.pause ?? 50);
       }
       if (step.settle) {

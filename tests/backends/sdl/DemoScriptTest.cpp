@@ -1,6 +1,6 @@
 // The demonstration that ./run.sh plays where no window can open.
-#include "../../support/TemporaryDirectory.h"
 #include "Picture.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <limits>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace trainer::testing {
@@ -31,21 +28,14 @@ MonitorRecorder::MonitorRecorder(const PulseServer& server) {
     if (pipe(ends) != 0) {
         return;
     }
-    auto environment = server.environment();
-    pid_ = fork();
-    if (pid_ == 0) {
-        close(ends[0]);
-        dup2(ends[1], 1);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 2);
-        for (const auto& assignment : environment) {
-            putenv(const_cast<char*>(assignment.c_str()));
-        }
-        std::string device = std::string("--device=") + PulseServer::Monitor;
-        execlp("parec", "parec", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
-               "--latency-msec=2", device.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    parec_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"parec", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
+                                 "--latency-msec=2",
+                                 std::string("--device=") + PulseServer::Monitor},
+        ChildSetup{.environment = server.environment(),
+                   .output = Redirect::toDescriptor(ends[1]),
+                   .errors = Redirect::discard(),
+                   .closeInChild = {ends[0]}});
     close(ends[1]);
     int fd = ends[0];
     reader_ = std::thread([this, fd] { readLoop(fd); });
@@ -56,10 +46,8 @@ MonitorRecorder::~MonitorRecorder() {
 }
 
 void MonitorRecorder::stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    if (parec_) {
+        parec_->stop();
     }
     if (reader_.joinable()) {
         reader_.join();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PulseServer.h"
+#include "support/ChildProcess.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,7 +39,7 @@ class MonitorRecorder {
     MonitorRecorder(const MonitorRecorder&) = delete;
     MonitorRecorder& operator=(const MonitorRecorder&) = delete;
 
-    bool recording() const { return pid_ > 0; }
+    bool recording() const { return parec_ && parec_->started(); }
     void stop();
     std::size_t samples() const;
     // Each due tone as heard; one that never sounded is not found.
@@ -54,7 +56,7 @@ class MonitorRecorder {
     std::int64_t timeOfNs(std::int64_t sample) const;
     bool loud(std::int64_t sample) const;
 
-    int pid_ = -1;
+    std::unique_ptr<ChildProcess> parec_;
     std::thread reader_;
     mutable std::mutex mutex_;
     std::vector<std::int16_t> samples_;

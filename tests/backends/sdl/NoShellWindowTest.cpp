@@ -2,7 +2,7 @@
 // trainer nor the libraries under its window start another process.
 #include "WindowFixture.h"
 
-#include "../../support/ProcessTrace.h"
+#include "support/ProcessTrace.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,7 +1,9 @@
 #include "Picture.h"
 
 #include "backends/sdl/Letterbox.h"
+#include "backends/sdl/SharpScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -65,10 +67,42 @@ std::vector<bool> differences(const Picture& a, const Picture& b) {
     return differ;
 }
 
+namespace {
+
+// What the window should show at a pixel of the 4:3 box: the screen scaled sharply, blended
+// along the row first, then between rows, as the window does; and whether a screen pixel
+// that goes into it is one not to judge.
+struct Scaled {
+    std::uint32_t colour;
+    bool ignored;
+};
+
+Scaled scaledAt(const Picture& screen, const std::vector<bool>& ignore, const SharpTap& column,
+                const SharpTap& row) {
+    auto judged = [&](int x, int y) {
+        return ignore.empty() || !ignore[static_cast<std::size_t>(y) * screen.width + x];
+    };
+    auto along = [&](int y) {
+        return blendRgb(screen.at(column.first, y), screen.at(column.second, y), column.weight);
+    };
+    bool ignored = !judged(column.first, row.first) || !judged(column.second, row.first) ||
+                   !judged(column.first, row.second) || !judged(column.second, row.second);
+    return {blendRgb(along(row.first), along(row.second), row.weight), ignored};
+}
+
+SharpTap shifted(const SharpTap& tap, int by, int pixels) {
+    auto move = [&](int at) { return std::clamp(at + by, 0, pixels - 1); };
+    return {move(tap.first), move(tap.second), tap.weight};
+}
+
+} // namespace
+
 ScaledMatch matchScaled(const Picture& window, const Picture& screen,
                         const std::vector<bool>& ignore) {
     ScaledMatch match;
     ScreenRect box = letterbox(window.width, window.height);
+    const std::vector<SharpTap> columns = sharpMap(box.w, screen.width);
+    const std::vector<SharpTap> rows = sharpMap(box.h, screen.height);
     for (int y = 0; y < window.height; ++y) {
         for (int x = 0; x < window.width; ++x) {
             std::uint32_t shown = window.at(x, y);
@@ -76,22 +110,29 @@ ScaledMatch matchScaled(const Picture& window, const Picture& screen,
                 match.barsLit += shown != 0;
                 continue;
             }
-            int sx = static_cast<int>((x - box.x + 0.5) * screen.width / box.w);
-            int sy = static_cast<int>((y - box.y + 0.5) * screen.height / box.h);
-            if (!ignore.empty() && ignore[static_cast<std::size_t>(sy) * screen.width + sx]) {
+            const int bx = x - box.x;
+            const int by = y - box.y;
+            Scaled expected = scaledAt(screen, ignore, columns[bx], rows[by]);
+            if (expected.ignored) {
                 continue;
             }
-            if (shown == screen.at(sx, sy)) {
+            if (shown == expected.colour) {
                 ++match.exact;
                 continue;
             }
+            // What the scale puts one window pixel away, or one screen pixel away (a screen
+            // that moved on by a pixel).
             bool near = false;
             for (int dy = -1; dy <= 1 && !near; ++dy) {
                 for (int dx = -1; dx <= 1 && !near; ++dx) {
-                    int nx = sx + dx;
-                    int ny = sy + dy;
-                    near = nx >= 0 && ny >= 0 && nx < screen.width && ny < screen.height &&
-                           shown == screen.at(nx, ny);
+                    int nx = bx + dx;
+                    int ny = by + dy;
+                    near = nx >= 0 && ny >= 0 && nx < box.w && ny < box.h &&
+                           shown == scaledAt(screen, {}, columns[nx], rows[ny]).colour;
+                    near = near ||
+                           shown == scaledAt(screen, {}, shifted(columns[bx], dx, screen.width),
+                                             shifted(rows[by], dy, screen.height))
+                                        .colour;
                 }
             }
             ++(near ? match.neighbour : match.wrong);

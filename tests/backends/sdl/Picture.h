@@ -24,10 +24,11 @@ struct Picture {
 std::optional<Picture> readPpm(const std::filesystem::path& file);
 std::optional<Picture> readPng(const std::filesystem::path& file); // any PNG, as RGB
 
-// How a window's picture agrees with an emulated screen stretched into its 4:3 box.
+// How a window's picture agrees with an emulated screen scaled sharply into its 4:3 box
+// (backends/sdl/SharpScale.h).
 struct ScaledMatch {
-    long exact = 0;     // pixels showing the screen pixel under their centre
-    long neighbour = 0; // pixels showing one next to it (the scaler rounded the other way)
+    long exact = 0;     // pixels showing what the scale puts there
+    long neighbour = 0; // pixels showing what it puts next to them (rounded the other way)
     long wrong = 0;     // pixels showing neither
     long barsLit = 0;   // pixels outside the 4:3 box that are not black
     double exactShare() const {

@@ -76,7 +76,7 @@ class ProgramWindowTest : public WindowFixture {
         ScaledMatch match = matchScaled(*shot, expected->screen, expected->changing);
         EXPECT_EQ(match.wrong, 0) << what << ": " << match.describe();
         EXPECT_EQ(match.barsLit, 0) << what << ": " << match.describe();
-        // Nearest pixel, exactly; a screen that moves on in real time (keying counts the gaps)
+        // Sharply scaled, exactly; a screen that moves on in real time (keying counts the gaps)
         // may have moved on a little next to the parts that the script saw change.
         bool moving = std::find(expected->changing.begin(), expected->changing.end(), true) !=
                       expected->changing.end();

@@ -6,9 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -66,37 +64,27 @@ void PulseServer::restart() {
 }
 
 void PulseServer::start() {
-    auto environment = this->environment();
-    pid_ = fork();
-    if (pid_ == 0) {
-        int log = open((directory_ / "server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, 1);
-        dup2(log, 2);
-        for (const auto& assignment : environment) {
-            putenv(const_cast<char*>(assignment.c_str()));
-        }
-        std::string script = (directory_ / "server.pa").string();
-        execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-               "--use-pid-file=no", "--log-target=stderr", "-F", script.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ready_ = pid_ > 0 && waitUntilReady(std::chrono::seconds(10));
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                 "--use-pid-file=no", "--log-target=stderr", "-F",
+                                 (directory_ / "server.pa").string()},
+        ChildSetup{.environment = environment(),
+                   .output = Redirect::discard(),
+                   .errors = Redirect::toFile(directory_ / "server.log")});
+    ready_ = server_->started() && waitUntilReady(std::chrono::seconds(10));
 }
 
 void PulseServer::hang(bool hung) {
-    if (pid_ > 0) {
-        kill(pid_, hung ? SIGSTOP : SIGCONT);
+    if (server_) {
+        server_->signal(hung ? SIGSTOP : SIGCONT);
     }
 }
 
 void PulseServer::stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        kill(pid_, SIGCONT); // a stopped server takes the signal once it runs again
-        waitpid(pid_, nullptr, 0);
+    if (server_) {
+        server_->stop();
     }
-    pid_ = -1;
+    server_.reset();
     ready_ = false;
 }
 
@@ -113,8 +101,7 @@ std::optional<std::string> PulseServer::pactl(const std::string& arguments) cons
 bool PulseServer::waitUntilReady(std::chrono::milliseconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (!server_->running()) {
             return false;
         }
         if (std::filesystem::exists(directory_ / "native") && pactl("info")) {

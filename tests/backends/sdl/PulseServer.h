@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +42,7 @@ class PulseServer {
     bool waitUntilReady(std::chrono::milliseconds limit);
 
     std::filesystem::path directory_;
-    int pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
     bool ready_ = false;
 };
 

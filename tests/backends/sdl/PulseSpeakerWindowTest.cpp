@@ -4,13 +4,30 @@
 #include "Processes.h"
 #include "PulseServer.h"
 #include "WindowFixture.h"
+#include "backends/sdl/Speaker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
 namespace trainer::testing {
 namespace {
+
+std::chrono::milliseconds wallTime(PitTime t) {
+    return std::chrono::milliseconds(t * 1000 / PitUnitsPerSecond);
+}
+
+// The program checks for rest and reconnection once a clock tick or so; a loaded machine may
+// delay a check by a few ticks more.
+constexpr std::chrono::milliseconds CheckSlack = 1500ms;
+// The last tone of the start-up sounds before the main menu stands; the stream rests IdleAfter
+// later.
+const std::chrono::milliseconds RestAtTheMenu = wallTime(Speaker::IdleAfter) + CheckSlack;
+// After a server restart the speaker connects anew within ReconnectEvery, and its new stream
+// rests once IdleAfter has passed without a tone.
+const std::chrono::milliseconds RestAfterARestart =
+    wallTime(Speaker::ReconnectEvery + Speaker::IdleAfter) + CheckSlack;
 
 class PulseSpeakerTest : public WindowFixture {
   protected:
@@ -71,6 +88,17 @@ class PulseSpeakerTest : public WindowFixture {
         return at == std::string::npos ? "no stream"
                                        : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
     }
+    // Waits until the server sees the program's stream corked, at most `limit`; the state last
+    // seen.
+    std::string corkedWithin(std::chrono::milliseconds limit) const {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        std::string state = corked();
+        while (state != "yes" && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(100ms);
+            state = corked();
+        }
+        return state;
+    }
     std::unique_ptr<PulseServer> server;
 };
 
@@ -78,8 +106,7 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheStreamRestsAndTheProgramCostsAlmostNoth
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    std::this_thread::sleep_for(3s); // the speaker rests two seconds after the last tone
-    EXPECT_EQ(corked(), "yes") << server->pactl("list sink-inputs").value_or("");
+    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes") << server->pactl("list sink-inputs").value_or("");
     double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(10s);
     double share = (cpuSecondsOf(program->pid()) - before) / 10;
@@ -134,8 +161,8 @@ TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start again";
     MonitorRecorder recorder(*server);
     ASSERT_TRUE(recorder.recording());
-    std::this_thread::sleep_for(3s);
-    EXPECT_EQ(corked(), "yes") << "the program's new stream, rested at the menu";
+    EXPECT_EQ(corkedWithin(RestAfterARestart), "yes")
+        << "the program's new stream, rested at the menu";
     sendMessageOneAndClose(id, *program, recorder);
     ASSERT_FALSE(HasFatalFailure());
     std::string output = program->output();

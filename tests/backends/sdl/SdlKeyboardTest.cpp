@@ -161,6 +161,25 @@ TEST(SdlKeyboardTest, TextComingTooLateIsNoLongerPairedWithItsKey) {
     EXPECT_EQ(first->arrivedAt, SdlKeyboard::TextWait / 2);
 }
 
+// A straight key: Space held down (SDL repeats the key-down), then let go; Shift alone lets
+// go of nothing the PC sees.
+TEST(SdlKeyboardTest, AKeyLetGoIsAReleaseOfItsPhysicalKey) {
+    SdlKeyboard keyboard;
+    keyboard.keyDown(keyEvent(SDL_SCANCODE_SPACE, ' ', 0), 0);
+    keyboard.textInput(" ", 0, 0);
+    keyboard.keyUp(keyEvent(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0), 10);
+    keyboard.keyUp(keyEvent(SDL_SCANCODE_SPACE, ' ', 0), 20);
+    auto press = keyboard.take();
+    auto release = keyboard.take();
+    ASSERT_TRUE(press && release);
+    EXPECT_EQ(describe(press->key), "32/57");
+    EXPECT_FALSE(press->key.released);
+    EXPECT_EQ(describe(release->key), "-1/57");
+    EXPECT_TRUE(release->key.released);
+    EXPECT_EQ(release->arrivedAt, 20);
+    EXPECT_FALSE(keyboard.take());
+}
+
 TEST(SdlKeyboardTest, AltEnterBelongsToTheWindow) {
     EXPECT_TRUE(
         SdlKeyboard::isFullScreenToggle(keyEvent(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)));

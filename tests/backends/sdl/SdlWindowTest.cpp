@@ -2,7 +2,10 @@
 // sound's timing, closing and waiting.
 #include "WindowFixture.h"
 
+#include "backends/sdl/Letterbox.h"
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -37,7 +40,8 @@ class SdlWindowTest : public WindowFixture {
         ScaledMatch match = matchScaled(*shot, *screen);
         EXPECT_EQ(match.wrong, 0) << what << ": " << match.describe();
         EXPECT_EQ(match.barsLit, 0) << what << ": " << match.describe();
-        EXPECT_EQ(match.neighbour, 0) << what << ": " << match.describe(); // nearest pixel, exactly
+        EXPECT_EQ(match.neighbour, 0)
+            << what << ": " << match.describe(); // the sharp scale, exactly
     }
 };
 
@@ -73,6 +77,86 @@ TEST_F(SdlWindowTest, ShowsTheScreenStretchedToFourByThreeSharpAndLetterboxed) {
         keys("Escape");
         EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
     }
+}
+
+// The light of each lit stripe of the probe's pattern, one screen pixel wide with a dark one
+// between, in units of the width (or height) it should cover.
+struct Stripes {
+    int start;     // the window pixel where the box begins along the line
+    int count;     // window pixels of the box along it
+    int source;    // screen pixels along it
+    int first;     // the first lit stripe
+    bool alongRow; // a row of the window, or a column
+    int line;      // which row or column
+};
+
+// The light of each lit stripe, from the red channel (`lit` at full light).
+std::vector<double> stripeLights(const Picture& shot, const Stripes& stripes, int lit) {
+    const auto [start, count, source, first, alongRow, line] = stripes;
+    const double scale = static_cast<double>(count) / source;
+    std::vector<double> lights;
+    for (int stripe = first; stripe + 2 < source; stripe += 2) {
+        double light = 0;
+        const int from = static_cast<int>(std::lround((stripe - 0.5) * scale));
+        const int to = static_cast<int>(std::lround((stripe + 1.5) * scale));
+        for (int i = from; i < to; ++i) {
+            const std::uint32_t rgb =
+                alongRow ? shot.at(start + i, line) : shot.at(line, start + i);
+            light += static_cast<double>(rgb >> 16 & 255) / lit;
+        }
+        lights.push_back(light / scale);
+    }
+    return lights;
+}
+
+// Strokes one pixel wide come out equally bright and wide at a scale that is no whole
+// multiple: a laptop's 1.36 x 1.87 and a projector's 2.06 x 2.82. The probe's top 40 rows are
+// columns of colours 15 and 0 in turn, its left 40 columns rows of colours 14 and 0.
+TEST_F(SdlWindowTest, EveryStrokeIsEquallyWideAtALaptopsAndAProjectorsScale) {
+    auto probe = startProbe();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    display->run("xdotool windowmove --sync " + id + " 0 0");
+    for (const char* size : {"871 654", "1318 988"}) {
+        display->run(std::string("xdotool windowsize --sync ") + id + " " + size);
+        auto shot = steadyScreenshot(id, 100ms);
+        ASSERT_TRUE(shot) << size;
+        const ScreenRect box = letterbox(shot->width, shot->height);
+        // Red: colour 15 is 240, colour 14 is 224, colour 0 is none.
+        std::vector<double> columns =
+            stripeLights(*shot, {box.x, box.w, 640, 3, true, box.y + box.h * 20 / 350}, 240);
+        std::vector<double> rows =
+            stripeLights(*shot, {box.y, box.h, 350, 43, false, box.x + box.w * 20 / 640}, 224);
+        for (const std::vector<double>* lights : {&columns, &rows}) {
+            const auto [least, most] = std::minmax_element(lights->begin(), lights->end());
+            EXPECT_GT(*least, 0.85) << size << (lights == &rows ? " rows" : " columns");
+            EXPECT_LT(*most, 1.15) << size << (lights == &rows ? " rows" : " columns");
+        }
+    }
+    keys("Escape");
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+}
+
+// This X server has no window manager, as a kiosk: Alt+Enter must still cover the whole
+// screen with the picture, and a second Alt+Enter give the window back as it was.
+TEST_F(SdlWindowTest, FullScreenCoversTheScreenWithoutAWindowManagerAndComesBack) {
+    auto probe = startProbe();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    expectShows(id, "the window before full screen");
+    for (int round = 0; round < 2; ++round) {
+        const std::string what = "round " + std::to_string(round + 1);
+        keys("alt+Return");
+        expectShows("root", what + ": full screen, the whole 1600 x 1200 screen");
+        keys("alt+Return");
+        auto shot = steadyScreenshot(id, 100ms);
+        ASSERT_TRUE(shot) << what;
+        EXPECT_EQ(shot->width, 1280) << what;
+        EXPECT_EQ(shot->height, 960) << what;
+        expectShows(id, what + ": the window again");
+    }
+    keys("Escape");
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
 }
 
 TEST_F(SdlWindowTest, KeysArriveAsPcKeyPressesWithinAFrameOfTheScreen) {

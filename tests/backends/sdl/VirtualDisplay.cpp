@@ -4,30 +4,18 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace trainer::testing {
 namespace {
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool onPath(const char* program) {
     std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
@@ -125,61 +113,6 @@ class XConnection {
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment,
-                           const std::filesystem::path& directory,
-                           const std::filesystem::path& output)
-    : output_(output) {
-    pid_ = fork();
-    if (pid_ == 0) {
-        std::filesystem::current_path(directory);
-        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open((output.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        for (const auto& assignment : environment) {
-            putenv(const_cast<char*>(assignment.c_str()));
-        }
-        std::vector<char*> args;
-        for (const auto& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-}
-
-ChildProcess::~ChildProcess() {
-    if (pid_ > 0 && !status_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
-std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (!status_) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return status_;
-}
-
-std::string ChildProcess::output() const {
-    return readFile(output_);
-}
-std::string ChildProcess::errors() const {
-    return readFile(output_.string() + ".err");
-}
-
 bool VirtualDisplay::available() {
     return onPath("Xvfb") && onPath("xdotool") && onPath("import");
 }
@@ -189,18 +122,12 @@ VirtualDisplay::VirtualDisplay() {
     if (pipe(pipeEnds) != 0) {
         return;
     }
-    pid_ = fork();
-    if (pid_ == 0) {
-        close(pipeEnds[0]);
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 2);
-        std::string fd = std::to_string(pipeEnds[1]);
-        // Auto-repeat only after five seconds: on a busy machine a key's release can come late,
-        // and a repeat would be a press the test never typed.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", "-ardelay", "5000", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // Auto-repeat only after five seconds: on a busy machine a key's release can come late,
+    // and a repeat would be a press the test never typed.
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+                                 "1600x1200x24", "-nolisten", "tcp", "-ardelay", "5000"},
+        ChildSetup{.errors = Redirect::discard(), .closeInChild = {pipeEnds[0]}});
     close(pipeEnds[1]);
     std::string number;
     char c;
@@ -214,10 +141,7 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
+    server_->stop();
 }
 
 std::vector<std::string> VirtualDisplay::environment() const {

@@ -1,33 +1,15 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace trainer::testing {
-
-// A program started by a test, with its standard output and error going to files.
-class ChildProcess {
-  public:
-    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 const std::filesystem::path& directory, const std::filesystem::path& output);
-    ~ChildProcess(); // kills the program if it still runs
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    int pid() const { return pid_; }
-    // The exit status once the program has ended within the time, else nothing.
-    std::optional<int> waitForExit(std::chrono::milliseconds limit);
-    std::string output() const; // standard output so far
-    std::string errors() const;
-
-  private:
-    int pid_ = -1;
-    std::optional<int> status_;
-    std::filesystem::path output_;
-};
 
 // An X server of its own (Xvfb) for one test, and the X tools a test drives windows with.
 class VirtualDisplay {
@@ -52,7 +34,7 @@ class VirtualDisplay {
 
   private:
     int number_ = -1;
-    int pid_ = -1;
+    std::unique_ptr<ChildProcess> server_;
 };
 
 } // namespace trainer::testing

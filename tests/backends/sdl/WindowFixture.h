@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../../support/TemporaryDirectory.h"
 #include "Picture.h"
 #include "VirtualDisplay.h"
+#include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,15 @@
 // prints what the backend measured when it ends.
 //   sdl_probe hi|lo [--dump FILE] [--tones N] [--burst N]   ends on Esc or a closed window
 //   sdl_probe hi|lo --program DIR                 runs the edition itself, then the figures
+//   sdl_probe corso --program DIR                 the same for the course
 #include "backends/sdl/NoDisplay.h"
 #include "backends/sdl/SdlPlatform.h"
+#include "course/CourseProfile.h"
+#include "course/CourseProgram.h"
 #include "device/ScreenProfiles.h"
 #include "shell/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +70,36 @@ void markKey(Framebuffer& screen, int count) {
     ++screen.generation;
 }
 
+// How long after each sine tone's edges (its start and its end, on the program's clock) the
+// changed picture reached the window: the course's flags and lamp follow the tone.
+void printEdgeLags(const SdlMeasurements& m) {
+    std::vector<PitTime> lags;
+    for (const ToneRecord& tone : m.tones) {
+        if (tone.wave != ToneWave::Sine) {
+            continue;
+        }
+        for (PitTime edge : {tone.startsAt, tone.endsAt()}) {
+            auto shown = std::lower_bound(m.changedPictures.begin(), m.changedPictures.end(), edge);
+            if (shown != m.changedPictures.end()) {
+                lags.push_back(*shown - edge);
+            }
+        }
+    }
+    if (lags.empty()) {
+        return;
+    }
+    const double frameMs = pitToSeconds(m.frameLength) * 1000;
+    PitTime worst = 0;
+    PitTime total = 0;
+    for (PitTime lag : lags) {
+        worst = std::max(worst, lag);
+        total += lag;
+    }
+    std::printf("edges %zu edgeLagMs mean %.3f worst %.3f frameMs %.3f worstFrames %.2f\n",
+                lags.size(), pitToSeconds(total) * 1000 / static_cast<double>(lags.size()),
+                pitToSeconds(worst) * 1000, frameMs, pitToSeconds(worst) * 1000 / frameMs);
+}
+
 void printMeasurements(const SdlMeasurements& m) {
     std::printf("frames %llu worstRenderMs %.3f\n", static_cast<unsigned long long>(m.frames),
                 pitToSeconds(m.worstRender) * 1000);
@@ -90,6 +124,7 @@ void printMeasurements(const SdlMeasurements& m) {
                     static_cast<long long>(zero.count() + ns(tone.startsAt)),
                     static_cast<long long>(ns(tone.length())), tone.hertz);
     }
+    printEdgeLags(m);
     std::fflush(stdout);
 }
 
@@ -117,6 +152,9 @@ int runPattern(SdlPlatform& platform, const ScreenProfile& profile, const std::s
     PitTime nextTone = platform.now();
     while (!platform.quitRequested()) {
         while (auto key = platform.takeKeyEvent()) {
+            if (key->released) {
+                continue; // a key let go types nothing
+            }
             std::printf("key char=%d scan=%d shift=%d ctrl=%d alt=%d caps=%d num=%d\n",
                         key->character, key->scanCode, key->shift, key->ctrl, key->alt,
                         key->capsLock, key->numLock);
@@ -151,6 +189,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Edition edition = std::strcmp(argv[1], "lo") == 0 ? Edition::Lo : Edition::Hi;
+    const bool course = std::strcmp(argv[1], "corso") == 0;
     std::string dumpFile;
     std::string programDir;
     int tones = 0;
@@ -167,11 +206,12 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        SdlPlatform platform(profileOf(edition));
+        SdlPlatform platform(course ? CourseProfile : profileOf(edition));
         if (programDir.empty()) {
             return runPattern(platform, profileOf(edition), dumpFile, tones, pictures);
         }
-        int status = runEdition(profileOf(edition), platform, programDir);
+        int status = course ? runCourseEdition(platform, programDir)
+                            : runEdition(profileOf(edition), platform, programDir);
         printMeasurements(platform.measurements());
         return status;
     } catch (const NoDisplay& failure) {

@@ -105,5 +105,23 @@ TEST(BrowserKeyboardTest, ModifierAndLockStatesComeFromTheEvent) {
     EXPECT_TRUE(alt->ctrl);
 }
 
+// A keyup names the physical key let go, whatever it typed; a modifier let go is none.
+TEST(BrowserKeyboardTest, KeyupsBecomeReleasesOfThePhysicalKey) {
+    const std::vector<std::pair<BrowserKey, int>> cases{
+        {{"Space", " ", BrowserKey::Released}, 0x39},
+        {{"KeyQ", "a", BrowserKey::Released}, 0x10},
+        {{"ShiftLeft", "Shift", BrowserKey::Released}, -1},
+        {{"Unidentified", "x", BrowserKey::Released}, -1},
+    };
+    for (const auto& [key, scanCode] : cases) {
+        std::optional<KeyEvent> release = BrowserKeyboard::release(key);
+        ASSERT_EQ(release.has_value(), scanCode >= 0) << key.code;
+        if (release) {
+            EXPECT_EQ(release->scanCode, scanCode) << key.code;
+            EXPECT_TRUE(release->released) << key.code;
+        }
+    }
+}
+
 } // namespace
 } // namespace trainer

@@ -1,0 +1,168 @@
+// The course's badge test, leader's list and a record that cannot be read, driven as a
+// learner drives them, with what the files hold afterwards.
+#include "course/CourseProgram.h"
+#include "course/LearnerRecord.h"
+#include "support/FlowSession.h"
+#include "support/HeardTones.h"
+#include "support/Keys.h"
+#include "support/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace trainer::testing {
+namespace {
+
+class CourseFlowsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { session.trainer.morseTable.load(); }
+
+    void run() {
+        session.runFlow([this] { CourseProgram::run(session.trainer); });
+    }
+    std::string file(const std::string& name) const {
+        return readFile(session.directory.path() / name);
+    }
+    // A new learner at the menu.
+    void newLearner(const char* name) {
+        session.script({"until Chi si allena?", "key n", "until Il tuo nome",
+                        std::string("type ") + name, "key Return", "until 1. Lezione: gruppi"});
+    }
+    // The badge test of the stored message by sound at rate 6, answered by `answer` of what
+    // the tones said.
+    void badgeTest(const std::function<std::string(const std::string&)>& answer) {
+        writeFile(session.directory.path() / "messaggi.1", "sos ciao\r\n");
+        newLearner("Bea");
+        session.script({"key 5", "until Canale", "type 3", "key Return", "until Ritmo", "type 6",
+                        "key Return", "until Trasmissione finita within 300"});
+        session.then([this, answer] {
+            for (char c : answer(heardFrom(session.device.toneLog(), session.trainer.morseTable))) {
+                session.platform.pressKey(typingKey(c));
+            }
+        });
+        session.script({"wait 0.5", "key Return", "until Risultato:"});
+        session.then([this] { result = session.screen(); });
+        run();
+    }
+
+    FlowSession session;
+    std::string result;
+};
+
+// Every object of the cross-reference table stands at its offset, and startxref points at it.
+void expectWholePdf(const std::string& pdf) {
+    ASSERT_TRUE(pdf.starts_with("%PDF-1.4\r\n"));
+    ASSERT_TRUE(pdf.ends_with("%%EOF\r\n"));
+    std::smatch start;
+    ASSERT_TRUE(std::regex_search(pdf, start, std::regex("startxref\r\n([0-9]+)\r\n")));
+    const std::size_t xref = std::stoul(start[1]);
+    ASSERT_EQ(pdf.compare(xref, 6, "xref\r\n"), 0);
+    const std::string table = pdf.substr(xref);
+    std::regex entry("([0-9]{10}) 00000 n\r\n");
+    int object = 0;
+    for (auto at = std::sregex_iterator(table.begin(), table.end(), entry);
+         at != std::sregex_iterator(); ++at) {
+        const std::string expected = std::to_string(++object) + " 0 obj\r\n";
+        EXPECT_EQ(pdf.substr(std::stoul((*at)[1]), expected.size()), expected);
+    }
+    EXPECT_EQ(object, 5);
+}
+
+TEST_F(CourseFlowsTest, APassedBadgeTestGoesOnASheetToPrintAndIntoTheRecord) {
+    badgeTest([](const std::string& heard) { return heard; });
+    EXPECT_NE(result.find("Risultato: 100 %"), std::string::npos) << result;
+    EXPECT_NE(result.find("Prova superata! Foglio da stampare: prova._42ea.pdf"), std::string::npos)
+        << result;
+    const std::string pdf = file("prova._42ea.pdf");
+    expectWholePdf(pdf);
+    for (const char* shown :
+         {"(Allievo:   Bea)", "(Data:      2026-12-25 09:0", "ritmo 6, suono",
+          "(Inviato:   sos ciao)", "(Scritto:   sos ciao)", "(Punteggio: 100.0 %  -  SUPERATA)"}) {
+        EXPECT_NE(pdf.find(shown), std::string::npos) << shown << "\n" << pdf;
+    }
+    const auto record = LearnerRecord::parse(file(LearnerRecord::fileName("Bea")));
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->sessions.size(), 1u);
+    EXPECT_EQ(record->sessions[0].mode, "esame");
+    EXPECT_EQ(record->sessions[0].visualRate, 0); // sound alone has no scout rate
+    EXPECT_EQ(record->sessions[0].percent, 100);
+    EXPECT_EQ(record->lesson, 1); // the badge test opens no lesson
+}
+
+TEST_F(CourseFlowsTest, AFailedBadgeTestSaysSoOnItsSheet) {
+    badgeTest([](const std::string&) { return std::string("sos"); });
+    EXPECT_NE(result.find("Risultato: 42,9 %"), std::string::npos) << result;
+    EXPECT_NE(result.find("Prova non superata."), std::string::npos) << result;
+    const std::string pdf = file("prova._42ea.pdf");
+    expectWholePdf(pdf);
+    EXPECT_NE(pdf.find("(Punteggio: 42.9 %  -  non superata \\(serve il 90 %\\))"),
+              std::string::npos)
+        << pdf;
+}
+
+// The leader's list: lesson, last score and weakest characters of each learner, and a record
+// that cannot be read said so; E writes the readable one's CSV.
+TEST_F(CourseFlowsTest, TheLeadersListShowsEveryLearnerAndExportsTheRecords) {
+    LearnerRecord ciro;
+    ciro.name = "Ciro";
+    ciro.lesson = 3;
+    SessionRecord lesson;
+    lesson.percent = 75;
+    lesson.characters = {{'k', {4, 1}}, {'m', {4, 4}}, {'u', {4, 3}}};
+    ciro.sessions.push_back(lesson);
+    writeFile(session.directory.path() / LearnerRecord::fileName("Ciro"), ciro.text());
+    writeFile(session.directory.path() / LearnerRecord::fileName("dino"), "not a record\n");
+    newLearner("Eva");
+    std::string shown;
+    session.script({"key 8", "until Elenco del capo"});
+    session.then([&] { shown = session.screen(); });
+    session.script({"key e", "until Esportati"});
+    session.then([&] { shown += session.row(41); });
+    run();
+    EXPECT_NE(shown.find("Ciro                   3         75 %          ku"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("dino                   -         illeggibile"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Eva                    1         -"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Esportati 2 registri"), std::string::npos) << shown;
+    EXPECT_TRUE(file(LearnerRecord::fileName("Ciro") + ".csv").starts_with(ciro.csv()));
+}
+
+// A learner whose record cannot be read is told so in one line, trains, and the record stays
+// as it was.
+TEST_F(CourseFlowsTest, ARecordThatCannotBeReadIsSaidSoAndNeverWritten) {
+    const std::string unreadable = "registro del corso di segnalazione, formato 99\r\n";
+    const auto name = LearnerRecord::fileName("dino");
+    writeFile(session.directory.path() / name, unreadable);
+    std::string notice;
+    session.script({"until Chi si allena?", "key 1", "until non si legge"});
+    session.then([&] { notice = session.row(31); });
+    session.script({"key Space", "until 1. Lezione: gruppi", "key 1",
+                    "until Trasmissione finita within 120", "type kmk", "key Return",
+                    "until Risultato:"});
+    run();
+    EXPECT_EQ(notice, LearnerRecordFile::unreadableNotice("dino"));
+    EXPECT_EQ(file(name), unreadable);
+}
+
+// F1 shows the alphabet card over the menu while it waits; the key that closes it brings the
+// whole menu back.
+TEST_F(CourseFlowsTest, FOneShowsTheAlphabetCardAndTheMenuComesBack) {
+    newLearner("Ivo");
+    std::string card;
+    std::string menu;
+    session.script({"key F1", "until Batti un tasto"});
+    session.then([&] { card = session.screen(); });
+    session.script({"key Space", "key Space", "wait 0.2"});
+    session.then([&] { menu = session.screen(); });
+    run();
+    EXPECT_NE(card.find("a .-"), std::string::npos) << card;
+    EXPECT_NE(menu.find("36|7. Progressi"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("40|Esc. Fine"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("a .-"), std::string::npos) << menu;
+}
+
+} // namespace
+} // namespace trainer::testing
