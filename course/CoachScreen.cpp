@@ -83,6 +83,7 @@ Keying keyUntilReturn(Course& course, const CourseTiming& ideal) {
     DeviceLayer& device = course.device;
     ScoutSignal picture(course.trainer, pictureChannel(course));
     Keying keying;
+    const OfferedKeys keys(device, KeyOffer::of({"Space", "Return", "Esc"}));
     picture.begin();
     device.watchKeyTransitions(true);
     const PitTime dashAfter = pitOfMs(2 * ideal.dotMs);

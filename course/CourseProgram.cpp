@@ -133,7 +133,8 @@ void CourseProgram::run(Trainer& trainer) {
         bool sameLearner = true;
         while (sameLearner) {
             showMenu(course);
-            if (const std::optional<char> key = CourseScreen::readChoice(course)) {
+            if (const std::optional<char> key = CourseScreen::readChoice(
+                    course, KeyOffer::ofCharacters("1234567890").with(KeyOffer::of({"Esc"})))) {
                 sameLearner = choose(course, *key);
             }
         }

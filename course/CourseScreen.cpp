@@ -50,8 +50,9 @@ double askNumber(Course& course, int row, const std::string& question, double va
     return number;
 }
 
-std::optional<char> readChoice(Course& course) {
+std::optional<char> readChoice(Course& course, const KeyOffer& keys) {
     DeviceLayer& device = course.device;
+    const OfferedKeys offered(device, keys);
     course.cardShown = false;
     for (;;) {
         const std::string key = device.pollKey();
@@ -63,6 +64,16 @@ std::optional<char> readChoice(Course& course) {
         }
         device.idle();
     }
+}
+
+KeyOffer answerKeys(std::string_view characters) {
+    std::string each;
+    for (char c : characters) {
+        if (c != ' ' && each.find(c) == std::string::npos) {
+            each += c;
+        }
+    }
+    return KeyOffer::ofCharacters(each).with(KeyOffer::of({"Space", "Backspace", "Return", "Esc"}));
 }
 
 void waitForKey(Course& course, std::string_view prompt) {

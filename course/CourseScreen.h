@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/KeyOffer.h"
 #include "trainer/TextColour.h"
 
 #include <optional>
@@ -25,7 +26,11 @@ double askNumber(Course& course, int row, const std::string& question, double va
 // A menu's key, read by polling so that F1's alphabet card acts while the menu waits: the
 // key's byte (an extended key gives 0), or nothing once the card has covered the screen and
 // the menu is to be shown again.
-std::optional<char> readChoice(Course& course);
+// The keys are offered to a backend that puts keys on the screen (a phone, a tablet).
+std::optional<char> readChoice(Course& course, const KeyOffer& keys);
+// The keys of an answer: the characters that can come (each once), the blank, Backspace,
+// Return and Esc.
+KeyOffer answerKeys(std::string_view characters);
 void waitForKey(Course& course, std::string_view prompt = "Batti un tasto per continuare...");
 // Clears the picture above the text window and draws the scene there, figure at rest.
 void restoreScene(Course& course);

@@ -65,6 +65,7 @@ void showAnswerPlace(Course& course) {
 std::optional<std::string> sendTaking(Course& course, const std::string& text,
                                       const CourseTiming& timing, CourseChannel channel) {
     const SignalTimeline timeline = SignalTimeline::of(text, course.trainer.morseTable, timing);
+    const OfferedKeys keys(course.device, CourseScreen::answerKeys(timeline.text));
     AnswerEntry answer(course::AnswerRow, course::AnswerColumn, course::AnswerWidth);
     showAnswerPlace(course);
     const PitTime start = course.device.now() + pitOfMs(course::LeadInMs);
@@ -86,6 +87,8 @@ std::optional<DrillSession::Outcome> singleCharacters(Course& course) {
     const std::vector<char> characters = DrillContent::singleCharacters(
         weightsOf(course), course::SingleCharactersPerSession, course.random);
     DrillSession::Outcome outcome;
+    const OfferedKeys keys(
+        course.device, CourseScreen::answerKeys(std::string(characters.begin(), characters.end())));
     double totalMs = 0;
     for (char character : characters) {
         const std::string text(1, character);

@@ -52,7 +52,7 @@ void LeaderList::show(Course& course) {
             TextColour::Text);
     }
     CourseScreen::printAt(course, course::PromptRow, 1, "E: esporta, un altro tasto: indietro");
-    const std::optional<char> key = CourseScreen::readChoice(course);
+    const std::optional<char> key = CourseScreen::readChoice(course, KeyOffer::of({"e", "Space"}));
     if (key != 'e' && key != 'E') { // any other key, or the card shown, goes back
         return;
     }

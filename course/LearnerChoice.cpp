@@ -76,7 +76,12 @@ void LearnerChoice::run(Course& course) {
     const std::vector<std::string> names = LearnerRecordFile::learners(device);
     showLearners(course, names);
     for (;;) {
-        const std::optional<char> choice = CourseScreen::readChoice(course);
+        std::string keys;
+        for (std::size_t i = 1; i <= names.size() && i <= course::LearnersShown; ++i) {
+            keys += static_cast<char>('0' + i);
+        }
+        const std::optional<char> choice = CourseScreen::readChoice(
+            course, KeyOffer::ofCharacters(keys + "n").with(KeyOffer::of({"Esc"})));
         if (!choice) {
             showLearners(course, names);
             continue;

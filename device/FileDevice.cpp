@@ -321,6 +321,10 @@ bool FileDevice::replaceWhole(const std::filesystem::path& target, std::string_v
     return finishReplacing(*writing);
 }
 
+bool FileDevice::writeNewFile(std::string_view name, std::string_view bytes) {
+    return acceptable(name) && !exists(name) && replaceWhole(directory_ / std::string(name), bytes);
+}
+
 // Makes a rename or a removal durable: the file's data alone may come back under its old
 // name, or not at all, after a power cut.
 bool FileDevice::syncDirectory() const {

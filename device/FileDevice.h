@@ -52,6 +52,8 @@ class FileDevice {
     bool deleteFile(std::string_view name, const FileIdentity* unchangedFrom = nullptr);
     FileOutcome lastOutcome() const { return lastOutcome_; } // of the last close or removal
     FileIdentity identityOf(std::string_view name) const;
+    // Stores the bytes as they are under a name nothing has yet, in any letter case.
+    bool writeNewFile(std::string_view name, std::string_view bytes);
     bool exists(std::string_view name) const; // anything under the name, even a dangling link
     std::vector<std::string> names() const;
     std::optional<std::vector<std::string>> listNames() const; // none when it cannot be listed

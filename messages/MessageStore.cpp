@@ -158,7 +158,11 @@ std::optional<int> MessageStore::writeNewMessage(int preferred, const Message& m
 }
 
 int MessageStore::firstFreeNumber() const {
-    const auto taken = FileDevice::numberedNames(device_.directoryNames(), FilePrefix);
+    return firstFreeNumberAmong(device_.directoryNames());
+}
+
+int MessageStore::firstFreeNumberAmong(const std::vector<std::string>& names) {
+    const auto taken = FileDevice::numberedNames(names, FilePrefix);
     int number = 1;
     while (taken.contains(static_cast<unsigned long long>(number))) {
         ++number;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trainer {
 
@@ -40,6 +41,7 @@ class MessageStore {
     static bool fitsReadLimit(const Message& message);
     // The lowest number under which nothing at all is stored, in any letter case.
     int firstFreeNumber() const;
+    static int firstFreeNumberAmong(const std::vector<std::string>& names);
     // Writes a new message under `preferred`, or under the first free number when something
     // has taken that name since it was chosen (another trainer, a file copied in meanwhile);
     // the number written, or nothing when the write failed.

@@ -5,3 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files -z -- '*.h' '*.cpp' | xargs -0 clang-format --dry-run -Werror
 echo "format: $(git ls-files -- '*.h' '*.cpp' | wc -l) files as .clang-format says"
+
+# The page's JavaScript: ESLint from npm, pinned in backends/web's lock file.
+if ! command -v npm >/dev/null; then
+    source ./scripts/packages.sh
+    ensure_packages nodejs npm
+fi
+if [ ! -x backends/web/node_modules/.bin/eslint ]; then
+    npm ci --prefix backends/web --no-audit --no-fund --loglevel=error
+fi
+(cd backends/web && node_modules/.bin/eslint --max-warnings 0 .)
+echo "lint: the page's JavaScript as backends/web/eslint.config.js says"

@@ -12,8 +12,7 @@ mergeInto(LibraryManager.library, {
     audio: null,
     audioOffset: 0, // audio clock seconds minus program clock seconds
     lastToneEnd: -Infinity, // on the audio clock
-    tones: [], // every tone put on the audio clock: the page's test hook
-    frames: 0, // pictures drawn into the canvas
+    observer: null, // the test build's hooks (test_hooks_pre.js): tones, pictures, speaker
 
     // Time from a tone's request to the audio clock: the wait of the program's thread before
     // it is scheduled, and a render quantum or two of the audio thread working ahead.
@@ -39,8 +38,7 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('keyup', SignalBrowser.keyUp);
       canvas.addEventListener('pointerdown', SignalBrowser.startSound);
       document.addEventListener('keydown', SignalBrowser.startSound, true);
-      Module['signalTones'] = SignalBrowser.tones;
-      Module['signalFrames'] = function () { return SignalBrowser.frames; };
+      SignalBrowser.observer = Module['signalObserver'] || null;
       Module['signalToggleFullScreen'] = SignalBrowser.toggleFullScreen;
       Module['signalPressKey'] = SignalBrowser.pressKey;
       // Where a browser lets a page sound only from a touch's end, not from its start.
@@ -106,7 +104,9 @@ mergeInto(LibraryManager.library, {
       if (document.fullscreenElement) {
         document.exitFullscreen();
       } else if (screen.requestFullscreen) {
-        screen.requestFullscreen().catch(function () {});
+        screen.requestFullscreen().catch(function (error) {
+          err('full screen was refused: ' + error);
+        });
       }
       SignalBrowser.canvas.focus();
     },
@@ -129,13 +129,17 @@ mergeInto(LibraryManager.library, {
         audio.signalInput = smoothing;
         audio.onstatechange = SignalBrowser.reportSound;
         SignalBrowser.audio = audio;
-        Module['signalSpeaker'] = { context: audio, output: level }; // for measurements
+        if (SignalBrowser.observer) {
+          SignalBrowser.observer.speaker(audio, level);
+        }
         SignalBrowser.restWhenQuiet(audio.currentTime);
       }
       if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
         SignalBrowser.audio.resume().then(function () {
           SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
-        }, function () {});
+        }, function (error) {
+          err('sound could not start: ' + error);
+        });
       }
     },
 
@@ -180,7 +184,9 @@ mergeInto(LibraryManager.library, {
         SignalBrowser.resting = false;
         SignalBrowser.wokenFromRest = true;
         SignalBrowser.audioOffset = 0; // the audio clock stood still: tied anew
-        SignalBrowser.audio.resume().catch(function () {});
+        SignalBrowser.audio.resume().catch(function (error) {
+          err('sound could not resume: ' + error);
+        });
       }
     },
 
@@ -188,10 +194,11 @@ mergeInto(LibraryManager.library, {
     // and the page redrawing its notice each time would cost more than the rest saves.
     reportedSound: null,
     reportSound: function () {
+      var page = Module['signalPage'];
       var on = SignalBrowser.soundOn();
-      if (Module['onSoundState'] && on !== SignalBrowser.reportedSound) {
+      if (page && page.onSoundState && on !== SignalBrowser.reportedSound) {
         SignalBrowser.reportedSound = on;
-        Module['onSoundState'](on);
+        page.onSoundState(on);
       }
     },
 
@@ -273,8 +280,8 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrameShown']) {
       Module['onFrameShown']();
     }
-    if (SignalBrowser.frames++ === 0) {
-      Module['signalFirstShownAt'] = performance.now(); // for the load-time figure
+    if (SignalBrowser.observer) {
+      SignalBrowser.observer.frame();
     }
   },
 
@@ -292,11 +299,13 @@ mergeInto(LibraryManager.library, {
     if (end <= start) {
       return; // wholly in the past: the tab slept through it
     }
-    SignalBrowser.tones.push({ hertz: hertz, start: start, length: end - start,
-                               scheduled: scheduled, programStart: startMs / 1000,
-                               wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs,
-                               due: SignalBrowser.origin + startMs,
-                               afterRest: SignalBrowser.wokenFromRest });
+    if (SignalBrowser.observer) {
+      SignalBrowser.observer.tone({ hertz: hertz, start: start, length: end - start,
+                                    scheduled: scheduled, programStart: startMs / 1000,
+                                    wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs,
+                                    due: SignalBrowser.origin + startMs,
+                                    afterRest: SignalBrowser.wokenFromRest });
+    }
     SignalBrowser.wokenFromRest = false;
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
@@ -336,8 +345,9 @@ mergeInto(LibraryManager.library, {
   },
 
   signal_ended: function () {
-    if (Module['onProgramEnded']) {
-      Module['onProgramEnded']();
+    var page = Module['signalPage'];
+    if (page && page.onProgramEnded) {
+      page.onProgramEnded();
     }
   },
 });

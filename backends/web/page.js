@@ -23,72 +23,18 @@
   }
 
   // --- Message files -------------------------------------------------------------------------
+  // The program lists, checks and stores them (Module.trainer); the page shows them.
 
-  const MaxFileSize = 1 << 20; // the program reads no larger file
-  const ControlZ = 0x1a;
-  const MessageName = /^messaggi\.([0-9]+)$/i;
-  const TemporaryName = /^messtemp\./i;
-  // A temporary file older than this is left from a tab closed while writing, not a write
-  // under way.
-  const StaleTemporaryMs = 10000;
+  const storageNotice = document.getElementById('storage');
+  const takeOverButton = document.getElementById('take-over');
+  const keptNotice = document.getElementById('storage-kept');
 
-  // Code page 437 from 128 on, for showing phrases as the program shows them.
-  const HighCodePage =
-    'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓' +
-    '╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
-
-  function codePageText(bytes) {
-    let text = '';
-    for (const byte of bytes) {
-      text += byte < 128 ? String.fromCharCode(byte) : HighCodePage[byte - 128];
-    }
-    return text;
-  }
-
-  function files() {
-    return Module.signalFiles;
-  }
-
-  function path(name) {
-    return files().directory + '/' + name;
-  }
-
-  function directoryNames() {
-    return Module.FS.readdir(files().directory).filter((name) => name !== '.' && name !== '..');
-  }
-
-  // The messages as the program counts them: one per number, the lower-case name first.
-  function messages() {
-    const byNumber = new Map();
-    for (const name of directoryNames()) {
-      const match = MessageName.exec(name);
-      if (!match) {
-        continue;
-      }
-      const number = Number(match[1]);
-      const known = byNumber.get(number);
-      if (!known || name === 'messaggi.' + match[1]) {
-        byNumber.set(number, name);
-      }
-    }
-    return [...byNumber.entries()].sort((a, b) => a[0] - b[0]);
-  }
-
-  function phrasesOf(bytes) {
-    let end = bytes.indexOf(ControlZ);
-    if (end < 0) {
-      end = bytes.length;
-    }
-    const text = codePageText(bytes.subarray(0, end));
-    const lines = text.split(/\r\n|\r|\n/);
-    if (lines.length > 0 && lines[lines.length - 1] === '') {
-      lines.pop();
-    }
-    return lines;
+  function trainer() {
+    return Module.trainer;
   }
 
   function exportFile(name) {
-    const bytes = Module.FS.readFile(path(name));
+    const bytes = trainer().fileBytes(name);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = name;
@@ -98,12 +44,20 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  function phrasesText(message) {
+    if (!message.readable) {
+      return '(non si può leggere)';
+    }
+    const count = message.phraseCount + (message.phraseCount === 1 ? ' frase' : ' frasi');
+    return message.phraseCount > 0 ? count + ': ' + message.firstPhrase : count;
+  }
+
   // The course's files: each learner's record (and its CSV export) and each badge test's sheet,
   // a PDF that opens in the browser's own viewer, to print.
   const CourseFile = /^(corso\.|prova\.)/;
 
   function openSheet(name) {
-    const bytes = Module.FS.readFile(path(name));
+    const bytes = trainer().fileBytes(name);
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
     window.open(url, '_blank');
     setTimeout(() => URL.revokeObjectURL(url), 60000);
@@ -112,7 +66,7 @@
   function refreshCourseFiles() {
     const courseList = document.getElementById('course-file-list');
     courseList.replaceChildren();
-    for (const name of directoryNames().filter((name) => CourseFile.test(name)).sort()) {
+    for (const name of trainer().fileNames().filter((name) => CourseFile.test(name)).sort()) {
       const item = document.createElement('li');
       item.dataset.name = name;
       const title = document.createElement('span');
@@ -138,123 +92,108 @@
   }
 
   function refreshList() {
-    if (!files()) {
-      return;
+    if (!Module.calledRun) {
+      return; // the program is not running yet
     }
     refreshCourseFiles();
     list.replaceChildren();
-    const found = messages();
+    const found = trainer().messages();
     if (found.length === 0) {
       const empty = document.createElement('li');
       empty.textContent = 'Nessun messaggio.';
       list.appendChild(empty);
     }
-    for (const [number, name] of found) {
+    for (const message of found) {
       const item = document.createElement('li');
-      item.dataset.name = name;
+      item.dataset.name = message.name;
       const title = document.createElement('span');
       title.className = 'name';
-      title.textContent = number + '. ' + name;
-      let phrases = [];
-      try {
-        phrases = phrasesOf(Module.FS.readFile(path(name)));
-      } catch (error) {
-        phrases = ['(non si può leggere)'];
-      }
+      title.textContent = message.number + '. ' + message.name;
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = 'Esporta';
-      button.title = 'Scarica ' + name;
-      button.addEventListener('click', () => exportFile(name));
+      button.title = 'Scarica ' + message.name;
+      button.addEventListener('click', () => exportFile(message.name));
       const first = document.createElement('span');
       first.className = 'first';
-      first.textContent = phrases.length + (phrases.length === 1 ? ' frase' : ' frasi') +
-        (phrases.length > 0 ? ': ' + phrases[0] : '');
+      first.textContent = phrasesText(message);
       item.append(title, button, first);
       list.appendChild(item);
     }
   }
 
-  // Why a file cannot be a message, or null when it can.
-  function refusal(bytes) {
-    if (bytes.length > MaxFileSize) {
-      return 'è più grande di 1 MB';
+  const StorageTexts = {
+    'writer': '',
+    'other-tab': 'Il programma è aperto in un\'altra scheda: qui i messaggi non si salvano.',
+    'taken-over': 'Il programma è stato aperto in un\'altra scheda: da qui i messaggi non ' +
+      'si salvano più.',
+    'changed-elsewhere': 'I messaggi sono stati cambiati in un\'altra scheda: da qui non si ' +
+      'salvano più.',
+    'unreadable': 'I messaggi salvati non si sono potuti leggere: il programma funziona, ma ' +
+      'senza salvare.',
+    'unavailable': 'Questo browser non permette di conservare i messaggi (memoria non ' +
+      'disponibile): il programma funziona, ma senza salvare.',
+  };
+
+  function showStorage(what) {
+    const storage = trainer().storage();
+    if (what !== 'persisted') {
+      storageNotice.textContent = StorageTexts[what] || '';
+      storageNotice.hidden = storageNotice.textContent === '';
+      takeOverButton.hidden = storage.state === 'writer' || storage.state === 'unavailable';
+      takeOverButton.textContent = storage.state === 'unreadable' ? 'Riprova a leggerli'
+        : 'Usa questa scheda';
     }
-    for (let i = 0; i < bytes.length && bytes[i] !== ControlZ; ++i) {
-      const byte = bytes[i];
-      if (byte < 32 && byte !== 9 && byte !== 10 && byte !== 13) {
-        return 'non è un file di testo (byte ' + byte + ' alla posizione ' + (i + 1) + ')';
-      }
+    if (storage.persisted !== null) {
+      keptNotice.textContent = storage.persisted
+        ? 'Il browser conserva i messaggi anche quando lo spazio scarseggia.'
+        : 'Il browser potrebbe cancellare i messaggi se lo spazio scarseggia.';
     }
-    return null;
   }
 
-  function writeUnderWay() {
-    const now = Date.now();
-    return directoryNames().some((name) =>
-      TemporaryName.test(name) && now - Module.FS.stat(path(name)).mtime.getTime() < StaleTemporaryMs);
-  }
+  takeOverButton.addEventListener('click', () => {
+    trainer().takeOver().then(refreshList, (error) => {
+      storageNotice.textContent = 'Non è stato possibile usare questa scheda: ' + error.message;
+    });
+  });
 
-  // The lowest number no name in the folder uses, in any letter case, as the editor takes it.
-  function firstFreeNumber() {
-    const taken = new Set(directoryNames().map((name) => name.toLowerCase()));
-    let number = 1;
-    while (taken.has('messaggi.' + number)) {
-      ++number;
+  function resultLine(result) {
+    if (result.name === '') {
+      return result.file + ' non importato: ' + result.refusal + '.';
     }
-    return number;
-  }
-
-  const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-  // A file goes in as it is, under the next free number, and is in IndexedDB before the page
-  // says so; when anything fails it is taken out again.
-  async function importFile(file) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const why = refusal(bytes);
-    if (why) {
-      throw new Error(why);
-    }
-    for (let tries = 0; writeUnderWay(); ++tries) {
-      if (tries === 50) {
-        throw new Error('il programma sta scrivendo un messaggio; riprova tra poco');
-      }
-      await wait(100);
-    }
-    // Nothing runs between the look for a free name and the write: no name can be taken.
-    const name = 'messaggi.' + firstFreeNumber();
-    Module.FS.writeFile(path(name), bytes);
-    try {
-      await files().save();
-    } catch (error) {
-      Module.FS.unlink(path(name));
-      await files().save().catch(() => {});
-      throw new Error('la memoria del browser non lo accetta (' + error + ')');
-    }
-    return name;
+    return result.file + ' importato come ' + result.name +
+      (result.convertedFromUtf8 ? ' (convertito da UTF-8).' : '.');
   }
 
   async function importChosenFiles() {
     const chosen = [...importInput.files];
     importInput.value = '';
-    const lines = [];
-    let failed = false;
+    const showProgress = (done, total) => {
+      importResult.className = '';
+      importResult.textContent = 'Importazione: ' + done + ' di ' + total + '…';
+    };
+    const read = [];
     for (const file of chosen) {
-      try {
-        const name = await importFile(file);
-        lines.push(file.name + ' importato come ' + name + '.');
-      } catch (error) {
-        failed = true;
-        lines.push(file.name + ' non importato: ' + error.message + '.');
-      }
+      read.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+      showProgress(0, chosen.length);
     }
-    importResult.textContent = lines.join(' ');
-    importResult.className = failed ? 'failed' : 'done';
+    try {
+      const results = await trainer().importFiles(read, showProgress);
+      importResult.textContent = results.map(resultLine).join(' ');
+      importResult.className = results.some((result) => result.name === '') ? 'failed' : 'done';
+    } catch (error) {
+      importResult.textContent = 'Importazione non riuscita: ' + error.message;
+      importResult.className = 'failed';
+    }
     refreshList();
     canvas.focus();
   }
 
-  importInput.addEventListener('change', importChosenFiles);
+  importInput.addEventListener('change', () => {
+    importChosenFiles().catch((error) => {
+      importResult.textContent = 'Importazione non riuscita: ' + error.message;
+    });
+  });
 
   // --- Sound, full screen, the program's end -------------------------------------------------
 
@@ -266,7 +205,7 @@
   }
 
   document.getElementById('fullscreen').addEventListener('click', () => {
-    Module.signalToggleFullScreen();
+    Module.trainer.toggleFullScreen();
   });
 
   canvas.addEventListener('pointerdown', () => canvas.focus());
@@ -299,10 +238,13 @@
     canvas: canvas,
     fullScreenElement: screen,
     arguments: [edition],
-    onSoundState: showSound,
-    onFilesSynced: refreshList,
-    onProgramEnded: () => {
-      document.getElementById('ended').hidden = false;
+    signalPage: {
+      onSoundState: showSound,
+      onStorageState: showStorage,
+      onFilesChanged: refreshList,
+      onProgramEnded: () => {
+        document.getElementById('ended').hidden = false;
+      },
     },
     onRuntimeInitialized: () => {
       refreshList();

@@ -47,7 +47,7 @@
   const observer = new ResizeObserver(resized);
   try {
     observer.observe(view, { box: 'device-pixel-content-box' });
-  } catch (error) {
+  } catch {
     observer.observe(view); // a browser that does not count device pixels itself
   }
   Module.onFrameShown = draw;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace trainer::testing {
@@ -52,22 +51,22 @@ class CourseFlowsTest : public ::testing::Test {
 };
 
 // Every object of the cross-reference table stands at its offset, and startxref points at it.
+// The table's entries are 20 bytes each, after its header and the free entry 0.
 void expectWholePdf(const std::string& pdf) {
     ASSERT_TRUE(pdf.starts_with("%PDF-1.4\r\n"));
     ASSERT_TRUE(pdf.ends_with("%%EOF\r\n"));
-    std::smatch start;
-    ASSERT_TRUE(std::regex_search(pdf, start, std::regex("startxref\r\n([0-9]+)\r\n")));
-    const std::size_t xref = std::stoul(start[1]);
-    ASSERT_EQ(pdf.compare(xref, 6, "xref\r\n"), 0);
-    const std::string table = pdf.substr(xref);
-    std::regex entry("([0-9]{10}) 00000 n\r\n");
-    int object = 0;
-    for (auto at = std::sregex_iterator(table.begin(), table.end(), entry);
-         at != std::sregex_iterator(); ++at) {
-        const std::string expected = std::to_string(++object) + " 0 obj\r\n";
-        EXPECT_EQ(pdf.substr(std::stoul((*at)[1]), expected.size()), expected);
+    const std::string startxref = "startxref\r\n";
+    const std::size_t at = pdf.rfind(startxref);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t xref = std::stoul(pdf.substr(at + startxref.size()));
+    const std::string header = "xref\r\n0 6\r\n0000000000 65535 f\r\n";
+    ASSERT_EQ(pdf.compare(xref, header.size(), header), 0);
+    for (int object = 1; object <= 5; ++object) {
+        const std::string entry = pdf.substr(xref + header.size() + 20 * (object - 1), 20);
+        ASSERT_EQ(entry.substr(10), " 00000 n\r\n") << entry;
+        const std::string expected = std::to_string(object) + " 0 obj\r\n";
+        EXPECT_EQ(pdf.substr(std::stoul(entry.substr(0, 10)), expected.size()), expected);
     }
-    EXPECT_EQ(object, 5);
 }
 
 TEST_F(CourseFlowsTest, APassedBadgeTestGoesOnASheetToPrintAndIntoTheRecord) {
@@ -162,6 +161,30 @@ TEST_F(CourseFlowsTest, FOneShowsTheAlphabetCardAndTheMenuComesBack) {
     EXPECT_NE(menu.find("36|7. Progressi"), std::string::npos) << menu;
     EXPECT_NE(menu.find("40|Esc. Fine"), std::string::npos) << menu;
     EXPECT_EQ(menu.find("a .-"), std::string::npos) << menu;
+}
+
+// What a phone's on-screen keys are given: the menu's digits, and while a lesson is sent the
+// letters it sends with the keys that edit and end the answer.
+TEST_F(CourseFlowsTest, EachScreenOffersTheKeysItTakes) {
+    newLearner("Ada");
+    KeyOffer menu;
+    KeyOffer lesson;
+    session.then([&] { menu = session.device.keyOffer(); });
+    session.script({"key 1", "until Scrivi le lettere", "wait 1.2"});
+    session.then([&] { lesson = session.device.keyOffer(); });
+    run();
+    const auto offers = [](const KeyOffer& offer, std::string_view key) {
+        return offer.offers(key.size() == 1 ? typingKey(key[0]).scanCode : namedKey(key).scanCode);
+    };
+    for (const char* key : {"1", "9", "0", "Esc", "F1"}) {
+        EXPECT_TRUE(offers(menu, key)) << key;
+    }
+    EXPECT_FALSE(menu.everyKeyWanted());
+    EXPECT_FALSE(offers(menu, "a"));
+    for (const char* key : {"k", "m", "Space", "Backspace", "Return", "Esc"}) {
+        EXPECT_TRUE(offers(lesson, key)) << key;
+    }
+    EXPECT_FALSE(offers(lesson, "a")) << "lesson 1 sends k and m alone";
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { readFileSync } from 'node:fs';
 import { openBrowser, openEdition, playSteps, runSignalscript, waitForPicture } from './harness.mjs';
 import { readIndexedPng } from './png.mjs';
 
@@ -36,7 +35,7 @@ test("the course's canvas and tones agree with signalscript's", async () => {
         const tones = Module.signalTones;
         const last = tones[27];
         return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
-      }, null, { polling: 100, timeout: 40000 }).catch(() => {}), // counted below
+      }, null, { polling: 100, timeout: 40000 }).catch((timeout) => timeout), // counted below
       within: 40000,
       shot: 'sent',
       atPage: (page) => page.evaluate(() => Module.signalTones.slice()),

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { openBrowser, openEdition, playSteps } from './harness.mjs';
+import { openBrowser, openEdition, playSteps, savedInIndexedDb } from './harness.mjs';
 
 const storedFiles = (page) => page.evaluate(() => {
   const directory = Module.signalFiles.directory;
@@ -16,17 +16,6 @@ const storedFiles = (page) => page.evaluate(() => {
 
 const listed = (page) => page.$$eval('#message-list li', (items) =>
   items.map((item) => [...item.children].map((part) => part.textContent)));
-
-// What IndexedDB itself holds, read in afresh: what a new tab would find.
-const savedInIndexedDb = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-  const open = indexedDB.open('/trainer');
-  open.onerror = () => reject(open.error);
-  open.onsuccess = () => {
-    const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
-    const all = store.getAllKeys();
-    all.onsuccess = () => resolve(all.result.map((key) => key.split('/').pop()).sort());
-  };
-}));
 
 test('a message added in the editor is there after a reload', async () => {
   const browser = await openBrowser();
@@ -46,7 +35,7 @@ test('a message added in the editor is there after a reload', async () => {
     const expected = [...Buffer.from('CIAO \x8a\r\nSOS\r\n', 'latin1')];
     await page.waitForFunction(() => Module.FS.readdir('/trainer').includes('messaggi.1'));
     assert.deepEqual(await storedFiles(page), { 'messaggi.1': expected });
-    assert.ok((await savedInIndexedDb(page)).includes('messaggi.1'), 'in IndexedDB');
+    assert.ok('messaggi.1' in await savedInIndexedDb(page), 'in IndexedDB');
     await page.reload();
     page = await openEdition(browser, 'hi', page);
     assert.deepEqual(await storedFiles(page), { 'messaggi.1': expected }, 'after the reload');
@@ -102,4 +91,61 @@ test('an imported DOS file is sent phrase by phrase and exported as it is', asyn
   assert.equal(name, 'messaggi.1');
   assert.deepEqual(exported, dosFile, 'the exported bytes');
   assert.deepEqual(problems, [], 'the browser console');
+});
+
+// Files from the computer as they come today: the program checks each one, converts UTF-8,
+// stores a whole choice in one save and shows a long phrase shortened in the panel.
+test('imported files are checked, converted from UTF-8 and stored in one save', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, 'hi');
+    await page.evaluate(() => {
+      window.seenLines = [];
+      window.readWrites = 0;
+      new MutationObserver(() => seenLines.push(document.getElementById('import-result')
+        .textContent)).observe(document.getElementById('import-result'), { childList: true });
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+        window.readWrites += mode === 'readwrite' ? 1 : 0;
+        return transaction.call(this, stores, mode, ...rest);
+      };
+    });
+    const png = Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex');
+    const longPhrase = 'A'.repeat((1 << 20) - 2) + '\r\n';
+    const choice = [
+      { name: 'foto.png', mimeType: 'image/png', buffer: png },
+      { name: 'accenti.txt', mimeType: 'text/plain', buffer: Buffer.from('Perché città\r\n') },
+      { name: 'euro.txt', mimeType: 'text/plain', buffer: Buffer.from('10 €\r\n') },
+      { name: 'lunga.txt', mimeType: 'text/plain', buffer: Buffer.from(longPhrase) },
+      ...Array.from({ length: 50 }, (_, i) => ({
+        name: `M${i}.TXT`, mimeType: 'text/plain', buffer: Buffer.from(`SOS ${i}\r\n\x1a`),
+      })),
+    ];
+    const started = Date.now();
+    await page.setInputFiles('#import', choice);
+    await page.waitForFunction(() => /importato/.test(document.getElementById('import-result')
+      .textContent));
+    const took = Date.now() - started;
+    const result = await page.textContent('#import-result');
+    assert.match(result, /foto\.png non importato: dopo il Ctrl-Z alla posizione 7 non è un file di testo/);
+    assert.match(result, /accenti\.txt importato come messaggi\.1 \(convertito da UTF-8\)\./);
+    assert.match(result, /euro\.txt non importato: il carattere "€" \(U\+20AC\) alla riga 1 non esiste nel code page 437\./);
+    assert.match(result, /lunga\.txt importato come messaggi\.2\./);
+    assert.match(result, /M49\.TXT importato come messaggi\.52\./);
+    assert.ok(took < 2000, `54 files took ${took} ms`);
+    const { lines, writes } = await page.evaluate(() => ({ lines: seenLines,
+      writes: window.readWrites }));
+    assert.equal(writes, 1, 'one save for the whole choice');
+    assert.ok(lines.includes('Importazione: 54 di 54…'), 'progress shown: ' + lines.slice(0, 3));
+
+    const stored = await page.evaluate(() => Array.from(Module.FS.readFile('/trainer/messaggi.1')));
+    assert.deepEqual(stored, [...Buffer.from('Perch\x82 citt\x85\r\n', 'latin1')]);
+    const listed = await page.$$eval('#message-list li .first', (items) =>
+      items.slice(0, 2).map((item) => item.textContent));
+    assert.deepEqual(listed, ['1 frase: Perché città', '1 frase: ' + 'A'.repeat(60) + '…']);
+    const panelHeight = await page.$eval('#messages', (panel) => panel.offsetHeight);
+    assert.ok(panelHeight < 4000, `the panel is ${panelHeight} px tall`);
+  } finally {
+    await browser.close();
+  }
 });

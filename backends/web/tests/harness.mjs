@@ -81,7 +81,7 @@ export async function openBrowser({ device = {}, args = [], audio = false } = {}
     server.kill();
     rmSync(profile, { recursive: true, force: true });
   };
-  return { context, address, problems, close, profile };
+  return { context, address, problems, close, profile, server };
 }
 
 // Opens an edition's page and waits until the program has drawn its first picture.
@@ -148,6 +148,29 @@ export async function waitForPicture(page, picture, timeoutMs = 10000) {
   }, { expected, width: picture.width, height: picture.height, timeoutMs });
 }
 
+// The message files IndexedDB holds, name to contents (as Latin-1 text), read afresh: what a
+// new tab would find.
+export const savedInIndexedDb = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/trainer');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+    const keys = store.getAllKeys();
+    const values = store.getAll();
+    values.onsuccess = () => {
+      const found = {};
+      keys.result.forEach((key, i) => {
+        const name = key.split('/').pop();
+        if (name.startsWith('messaggi.')) {
+          found[name] = new TextDecoder('latin1').decode(values.result[i].contents);
+        }
+      });
+      open.result.close();
+      resolve(found);
+    };
+  };
+}));
+
 // Puts message files into the page's folder (and IndexedDB) before the program reads them.
 export async function putFiles(page, files) {
   const encoded = Object.fromEntries(Object.entries(files).map(
@@ -196,7 +219,7 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // (a test that measures the program's timing lets it finish first: see waitForPicture).
 // `step.atPage(page)`, when given, runs on the page after the step (for a test's own looks);
 // `step.atPage` results come back in order, with signalscript's output.
-// `setup(page)`, when given, puts the files in place instead of `files` going straight in.
+// `setup(page, browser)`, when given, puts the files in place instead of `files` going straight in.
 // `taps`, keys of the page's on-screen keys (by KeyboardEvent code) tapped for a step, after
 // its `keys`; `text`, what a phone's keyboard types into the page's text field then.
 // `browser` is what openBrowser is given. `beforeLoad`, when given, is a function that runs in
@@ -214,7 +237,7 @@ export async function playSteps(edition, files, steps,
     }
     const page = await openEdition(browser, edition);
     if (setup) {
-      looks.push(await setup(page));
+      looks.push(await setup(page, browser));
     } else {
       await putFiles(page, files);
     }

@@ -75,7 +75,7 @@ for (const edition of ['hi', 'lo']) {
           const tones = Module.signalTones;
           const last = tones[before + 8];
           return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
-        }, tonesBefore, { polling: 100, timeout: 20000 }).catch(() => {}), // counted below
+        }, tonesBefore, { polling: 100, timeout: 20000 }).catch((timeout) => timeout), // counted below
         shot: 'phrase-sent',
         within: 20000,
         atPage: (page) => page.evaluate(() => Module.signalTones.slice()),
