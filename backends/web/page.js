@@ -17,6 +17,7 @@
   document.getElementById('title').textContent = programName;
   document.getElementById('icon').href = 'signal' + edition + '.png';
   document.getElementById('edition-' + edition).setAttribute('aria-current', 'page');
+  document.documentElement.dataset.edition = edition; // for the layout of the course's screen
   if (edition === 'lo') {
     canvas.width = 320;
     canvas.height = 200;
