@@ -17,6 +17,8 @@
   document.getElementById('title').textContent = programName;
   document.getElementById('icon').href = 'signal' + edition + '.png';
   document.getElementById('edition-' + edition).setAttribute('aria-current', 'page');
+  document.getElementById('keys-trainer').hidden = edition === 'corso';
+  document.getElementById('keys-corso').hidden = edition !== 'corso';
   if (edition === 'lo') {
     canvas.width = 320;
     canvas.height = 200;
