@@ -13,9 +13,11 @@
 #include "Processes.h"
 #include "PulseServer.h"
 #include "VirtualDisplay.h"
+#include "device/Pit.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -180,6 +182,21 @@ int main(int argc, char** argv) {
             : output.substr(dry + 8, output.find_first_of(" \n", dry + 8) - dry - 8).c_str());
     std::printf("  of them after a rest: %zu, startMs min %.2f max %.2f\n", afterRest.size(),
                 percentile(afterRest, 0), percentile(afterRest, 1));
+    // The due times themselves, from the program: a whole number of ticks apart when the
+    // tones are stamped with their ticks.
+    constexpr double TickNs = 1e9 * trainer::PitUnitsPerTick / trainer::PitUnitsPerSecond;
+    double dueOff = 0;
+    for (std::size_t i = 1; i < due.size(); ++i) {
+        const auto span = static_cast<double>(due[i].dueNs - due[i - 1].dueNs);
+        dueOff = std::max(dueOff, std::fabs(span - std::round(span / TickNs) * TickNs) / 1e6);
+    }
+    std::printf("  due times: off whole ticks from the one before by at most %.3f ms\n", dueOff);
+    auto rhythm = tickRhythmErrorsMs(due, heard);
+    if (!rhythm.empty()) {
+        std::printf(
+            "  rhythm: %zu onset-to-onset spans, off whole ticks by median %.3f max %.3f ms\n",
+            rhythm.size(), percentile(rhythm, 0.5), percentile(rhythm, 1));
+    }
     if (auto edges = output.find("edges "); edges != std::string::npos) {
         std::printf("  the picture after the tones' edges: %s\n",
                     output.substr(edges, output.find('\n', edges) - edges).c_str());

@@ -71,8 +71,14 @@ std::pair<std::string_view, std::string_view> keyAndValue(std::string_view field
 std::string countsText(const CharacterCounts& counts) {
     std::string out;
     for (const auto& [c, count] : counts) {
-        out += (out.empty() ? "" : " ") + std::string(1, c) + " " + std::to_string(count.sent) +
-               "/" + std::to_string(count.correct);
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += c;
+        out += ' ';
+        out += std::to_string(count.sent);
+        out += '/';
+        out += std::to_string(count.correct);
     }
     return out;
 }
@@ -80,8 +86,14 @@ std::string countsText(const CharacterCounts& counts) {
 std::string confusionsText(const ConfusionCounts& confusions) {
     std::string out;
     for (const auto& [pair, times] : confusions) {
-        out += (out.empty() ? "" : " ") + std::string(1, pair.first) + ">" +
-               std::string(1, pair.second) + " " + std::to_string(times);
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += pair.first;
+        out += '>';
+        out += pair.second;
+        out += ' ';
+        out += std::to_string(times);
     }
     return out;
 }
@@ -391,7 +403,10 @@ std::string LearnerRecord::csv() const {
             auto found = s.characters.find(c);
             const CharacterCount count =
                 found == s.characters.end() ? CharacterCount{} : found->second;
-            out += "," + std::to_string(count.sent) + "," + std::to_string(count.correct);
+            out += ',';
+            out += std::to_string(count.sent);
+            out += ',';
+            out += std::to_string(count.correct);
         }
         out += "\r\n";
     }

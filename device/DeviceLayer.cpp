@@ -69,6 +69,7 @@ struct DeviceLayer::State {
     KeyOffer flowOffer = KeyOffer::everyKey();
     std::optional<KeyOffer> toldOffer;
     double lastClock = 0;
+    PitTime wokeFor = 0; // the deadline or key the last sleep ended on
 };
 
 DeviceLayer::DeviceLayer(const ScreenProfile& profile, Platform& platform,
@@ -76,6 +77,7 @@ DeviceLayer::DeviceLayer(const ScreenProfile& profile, Platform& platform,
     : state_(std::make_unique<State>(profile, platform, std::move(currentDirectory))) {
     resetColours();
     state_->random.seed(static_cast<std::uint64_t>(platform.now()));
+    state_->wokeFor = platform.now();
 }
 
 DeviceLayer::~DeviceLayer() = default;
@@ -222,6 +224,10 @@ std::string DeviceLayer::rowText(int row) const {
     return view().text.rowText(row);
 }
 
+std::uint64_t DeviceLayer::textChanges() const {
+    return view().text.changes();
+}
+
 const Framebuffer& DeviceLayer::framebuffer() const {
     return view().framebuffer;
 }
@@ -298,18 +304,25 @@ void DeviceLayer::setBackgroundSound() {
 
 void DeviceLayer::tone(float hertz, float ticks) {
     State& s = step();
-    PitTime requested = s.platform.now();
+    PitTime requested = programTime();
     PitTime previousEnd = s.tones.empty() ? 0 : s.tones.back().endsAt();
-    PitTime starts = 0;
-    if (s.backgroundSound) {
-        starts = std::max(requested, previousEnd);
-    } else {
+    if (!s.backgroundSound) {
         waitWithoutActions(previousEnd);
-        starts = s.platform.now();
     }
+    PitTime starts = std::max(s.backgroundSound ? requested : programTime(), previousEnd);
     ToneRecord record{requested, starts, hertz, ticks};
     s.tones.add(record);
     s.platform.scheduleTone(record);
+}
+
+// Where the program is in time: the tick (or key) its last sleep ended on, however late the
+// thread woke for it, unless it has since worked on into a later tick. A tone stamped so
+// lands on the speaker's timeline exactly one tick after the one before.
+PitTime DeviceLayer::programTime() {
+    State& s = unguarded();
+    const PitTime now = s.platform.now();
+    const PitTime tickStarted = now / PitUnitsPerTick * PitUnitsPerTick;
+    return std::clamp(s.wokeFor, tickStarted, now);
 }
 
 void DeviceLayer::scheduleTone(const ToneRecord& tone) {
@@ -378,7 +391,7 @@ std::uint8_t DeviceLayer::waitForByte() {
         if (auto byte = s.keyboard.takeByte()) {
             return *byte;
         }
-        idle();
+        idleUntilKey();
     }
 }
 
@@ -524,18 +537,30 @@ std::string DeviceLayer::localDateTime() {
 // show may carry the clock into the next tick, and sleeping to the one after would make the
 // caller's wait end a whole tick late.
 void DeviceLayer::idle() {
-    State& s = unguarded();
-    const PitTime tickEnds = (s.platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+    const PitTime tickEnds = nextTick();
     presentIfChanged();
     tellKeyOffer();
-    s.platform.sleepUntil(tickEnds);
+    sleepUntil(tickEnds);
     endIfQuitRequested();
 }
 
-void DeviceLayer::idleUntil(PitTime deadline) {
+void DeviceLayer::idleUntilKey() {
     State& s = unguarded();
+    const PitTime tickEnds = nextTick();
     presentIfChanged();
-    s.platform.sleepUntil(deadline);
+    tellKeyOffer();
+    s.platform.sleepUntilKey(tickEnds);
+    s.wokeFor = s.platform.now();
+    endIfQuitRequested();
+}
+
+PitTime DeviceLayer::nextTick() {
+    return (unguarded().platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+}
+
+void DeviceLayer::idleUntil(PitTime deadline) {
+    presentIfChanged();
+    sleepUntil(deadline);
     endIfQuitRequested();
 }
 
@@ -561,9 +586,15 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
         s.keyboard.takeEvents();
         presentIfChanged();
         tellKeyOffer();
-        s.platform.sleepUntil(deadline);
+        sleepUntil(deadline);
         endIfQuitRequested();
     }
+}
+
+void DeviceLayer::sleepUntil(PitTime deadline) {
+    State& s = unguarded();
+    s.platform.sleepUntil(deadline);
+    s.wokeFor = std::min(s.platform.now(), deadline);
 }
 
 // --- Files ---------------------------------------------------------------------------------

@@ -70,6 +70,7 @@ class DeviceLayer {
     // Shadow of the text grid, for tests and the runner.
     const TextCell& cellAt(int row, int column) const;
     std::string rowText(int row) const; // code page 437, full width
+    std::uint64_t textChanges() const;  // grows with every change of the text grid
     const Framebuffer& framebuffer() const;
 
     // --- Graphics (pixel coordinates, clipped to the viewport and the screen) ------------
@@ -128,6 +129,9 @@ class DeviceLayer {
     float randomUnit();          // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
+    // The same where nothing changes until a key comes; the platform may sleep through the
+    // ticks until one does.
+    void idleUntilKey();
     // The same to a program time of the caller's: a picture changed for a moment ahead is
     // shown as soon as the moment has come.
     void idleUntil(PitTime deadline);
@@ -172,6 +176,9 @@ class DeviceLayer {
     void resetColours();
     void endIfQuitRequested();
     void waitWithoutActions(PitTime deadline);
+    void sleepUntil(PitTime deadline);
+    PitTime programTime();
+    PitTime nextTick();
     void forgetCoveredCells(Point corner1, Point corner2);
 
     std::unique_ptr<State> state_; // only the doors above reach it

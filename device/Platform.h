@@ -27,6 +27,11 @@ class Platform {
     // Sleep until the deadline, or until a key press arrives, whichever is first.
     virtual void sleepUntil(PitTime deadline) = 0;
 
+    // Sleep while the program only waits for a key: nothing it shows or sounds changes
+    // before one comes. A platform that has no cost for waking at every clock tick sleeps to
+    // the next one, `nextTick`, as sleepUntil does; one that has may sleep on until the key.
+    virtual void sleepUntilKey(PitTime nextTick) { sleepUntil(nextTick); }
+
     // The screen has changed (or may have); show it.
     virtual void present(const Framebuffer& screen) = 0;
 

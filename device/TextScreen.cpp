@@ -20,6 +20,7 @@ TextScreen::TextScreen(Framebuffer& screen, const ScreenProfile& profile)
 
 void TextScreen::reset() {
     std::fill(cells_.begin(), cells_.end(), Blank);
+    ++changes_;
     top_ = 1;
     bottom_ = profile_.rows;
     row_ = 1;
@@ -43,6 +44,7 @@ void TextScreen::drawCell(int row, int column, TextCell cell) {
         return;
     }
     cells_[static_cast<std::size_t>(row - 1) * profile_.columns + (column - 1)] = cell;
+    ++changes_;
     const GlyphRows& glyph = glyphOf(cell.character);
     int x0 = (column - 1) * CellSize;
     int y0 = (row - 1) * CellSize;
@@ -134,6 +136,7 @@ void TextScreen::scrollWindow() {
         std::copy(first + profile_.columns,
                   first + static_cast<std::ptrdiff_t>(bottom_ - top_ + 1) * profile_.columns,
                   first);
+        ++changes_;
     }
     blankRows(bottom_, bottom_);
 }
@@ -151,6 +154,7 @@ void TextScreen::blankRows(int first, int last) {
     std::fill(from, to, std::uint8_t{0});
     std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(first - 1) * profile_.columns,
               cells_.begin() + static_cast<std::ptrdiff_t>(last) * profile_.columns, Blank);
+    ++changes_;
     ++screen_.generation;
 }
 
@@ -196,6 +200,7 @@ void TextScreen::forgetCells(int left, int top, int right, int bottom) {
             cells_[static_cast<std::size_t>(row - 1) * profile_.columns + (column - 1)] = Blank;
         }
     }
+    ++changes_;
 }
 
 const TextCell& TextScreen::cell(int row, int column) const {

@@ -53,6 +53,8 @@ class TextScreen {
 
     const TextCell& cell(int row, int column) const;
     std::string rowText(int row) const;
+    // Counts every change of the cells, so that a reader can tell when the text is unchanged.
+    std::uint64_t changes() const { return changes_; }
 
   private:
     int colourOf(int colour) const;
@@ -71,6 +73,7 @@ class TextScreen {
     int bottom_ = 1;
     int foreground_ = 0;
     int background_ = 0;
+    std::uint64_t changes_ = 0;
 };
 
 } // namespace trainer

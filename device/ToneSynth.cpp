@@ -51,9 +51,37 @@ void ToneSynth::renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime l
     for (int k = 0; k < frames; ++k) {
         if (remaining_ == 0 && !startNextTone(timeOf(k), latency)) {
             phase_ = 0;
+            if (level_ == 0.0f) {
+                // Silence until the next tone is due: written at once, not sample by sample.
+                const int silentTo = firstFrameAtOrAfter(timeOf, k, frames);
+                std::fill(out + k, out + silentTo, 0.0f);
+                k = silentTo - 1;
+                continue;
+            }
         }
         out[k] = nextSample();
     }
+}
+
+// The first frame from `from` on that is due at or after the next queued tone's start; all
+// of them when none is queued. The frames' times grow with k, so a bisection finds it.
+template <typename TimeOfFrame>
+int ToneSynth::firstFrameAtOrAfter(TimeOfFrame timeOf, int from, int frames) const {
+    if (queue_.empty()) {
+        return frames;
+    }
+    const PitTime due = queue_.front().startsAt;
+    int low = from;
+    int high = frames;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (timeOf(middle) >= due) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return std::max(low, from + 1);
 }
 
 float ToneSynth::nextSample() {

@@ -44,6 +44,8 @@ class ToneSynth {
   private:
     template <typename TimeOfFrame>
     void renderEach(float* out, int frames, TimeOfFrame timeOf, PitTime latency);
+    template <typename TimeOfFrame>
+    int firstFrameAtOrAfter(TimeOfFrame timeOf, int from, int frames) const;
     bool startNextTone(PitTime at, PitTime latency);
     float nextSample();
 

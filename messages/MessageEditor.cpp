@@ -44,7 +44,7 @@ char waitForMenuChoice(DeviceLayer& device) {
         if (key.size() == 1 && key[0] >= '1' && key[0] <= '5') {
             return key[0];
         }
-        device.idle();
+        device.idleUntilKey();
     }
 }
 

@@ -54,8 +54,9 @@ std::optional<PitTime> ScriptSession::advance(const ScriptCommand& command, PitT
         if (!started_) {
             started_ = true;
             endsAt_ = now + command.duration;
+            textLookedAt_.reset();
         }
-        if (command.kind == CommandKind::Until && screenShows(trainer_.device, command.text)) {
+        if (command.kind == CommandKind::Until && textShowsNow(command.text)) {
             return std::nullopt;
         }
         if (now >= endsAt_) {
@@ -69,6 +70,17 @@ std::optional<PitTime> ScriptSession::advance(const ScriptCommand& command, PitT
         report(command, now);
         return std::nullopt;
     }
+}
+
+// The grid is searched only when its text has changed since the last look: an until waits
+// through many ticks of an unchanged screen.
+bool ScriptSession::textShowsNow(const std::string& text) {
+    const std::uint64_t changes = trainer_.device.textChanges();
+    if (textLookedAt_ == changes) {
+        return false;
+    }
+    textLookedAt_ = changes;
+    return screenShows(trainer_.device, text);
 }
 
 std::optional<PitTime> ScriptSession::hold(const ScriptCommand& command, PitTime now) {

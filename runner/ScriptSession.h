@@ -35,6 +35,7 @@ class ScriptSession {
     // Runs the current command as far as it goes now; the time the program may run on to,
     // or nothing when the command is done and the next one may run at once.
     std::optional<PitTime> advance(const ScriptCommand& command, PitTime now);
+    bool textShowsNow(const std::string& text);
     std::optional<PitTime> hold(const ScriptCommand& command, PitTime now);
     void report(const ScriptCommand& command, PitTime now);
     [[noreturn]] void fail(const ScriptCommand& command, PitTime now);
@@ -47,9 +48,10 @@ class ScriptSession {
     std::ostream& out_;
     std::ostream& err_;
     std::size_t next_ = 0;
-    bool started_ = false;               // the current wait or until has begun
-    PitTime endsAt_ = 0;                 // when it ends or gives up
-    std::vector<ToneRecord> unreported_; // only while a tones report is still to come
+    bool started_ = false;                      // the current wait or until has begun
+    PitTime endsAt_ = 0;                        // when it ends or gives up
+    std::optional<std::uint64_t> textLookedAt_; // the text grid's changes at the last look
+    std::vector<ToneRecord> unreported_;        // only while a tones report is still to come
     std::optional<std::size_t> lastTonesReport_;
     int exitStatus_ = 0;
 };

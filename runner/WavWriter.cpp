@@ -121,20 +121,39 @@ void WavWriter::writeSamplesTo(std::int64_t count) {
     while (written_ < count && ok_) {
         const int frames = static_cast<int>(std::min(Block, count - written_));
         synth_.renderFrames(rendered_.data(), frames, written_);
-        for (int k = 0; k < frames; ++k) {
-            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(
-                std::lround(rendered_[k] / ToneSynth::Amplitude * WavAmplitude)));
-            put(static_cast<std::uint8_t>(value));
-            put(static_cast<std::uint8_t>(value >> 8));
-        }
+        putSamples(rendered_.data(), frames);
         written_ += frames;
     }
 }
 
-void WavWriter::put(std::uint8_t byte) {
-    buffer_[used_++] = byte;
-    if (used_ == buffer_.size()) {
-        flush();
+// 16-bit little-endian samples into the buffer, a buffer's worth at a time; runs of silence,
+// most of a session, are cleared at once.
+void WavWriter::putSamples(const float* samples, int frames) {
+    while (frames > 0 && ok_) {
+        if (buffer_.size() - used_ < BytesPerSample) {
+            flush();
+        }
+        const int fit =
+            std::min(frames, static_cast<int>((buffer_.size() - used_) / BytesPerSample));
+        for (int k = 0; k < fit;) {
+            if (samples[k] == 0.0f) {
+                const int silentTo = static_cast<int>(
+                    std::find_if(samples + k, samples + fit, [](float v) { return v != 0.0f; }) -
+                    samples);
+                std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(used_),
+                            (silentTo - k) * BytesPerSample, std::uint8_t{0});
+                used_ += static_cast<std::size_t>(silentTo - k) * BytesPerSample;
+                k = silentTo;
+                continue;
+            }
+            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                std::lround(samples[k] / ToneSynth::Amplitude * WavAmplitude)));
+            buffer_[used_++] = static_cast<std::uint8_t>(value);
+            buffer_[used_++] = static_cast<std::uint8_t>(value >> 8);
+            ++k;
+        }
+        samples += fit;
+        frames -= fit;
     }
 }
 

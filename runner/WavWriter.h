@@ -43,7 +43,7 @@ class WavWriter {
     std::FILE* samplesFile() const { return spool_ ? spool_.get() : out_.get(); }
     bool copySpool();
     void writeSamplesTo(std::int64_t count);
-    void put(std::uint8_t byte);
+    void putSamples(const float* samples, int frames);
     void flush();
 
     std::unique_ptr<std::FILE, FileCloser> out_;

@@ -42,7 +42,7 @@ void MainMenu::show(Trainer& trainer) {
         if (choice == "4") {
             MessageEditor::run(trainer);
         }
-        device.idle();
+        device.idleUntilKey();
     }
 }
 

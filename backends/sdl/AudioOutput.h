@@ -12,6 +12,9 @@ class SampleSource {
     virtual void fill(float* out, int frames, PitTime ahead) = 0;
     // The next chunk begins a stream afresh: the output ran dry and starts over.
     virtual void streamRestarts() = 0;
+    // The server or device has just gone (lost() holds from now on); called on the output's
+    // thread.
+    virtual void outputLost() {}
 };
 
 // A sound device or server that plays a SampleSource. It asks for nothing, and costs nothing,

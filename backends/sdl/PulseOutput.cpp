@@ -220,12 +220,20 @@ PitTime PulseOutput::ahead() const {
     return static_cast<PitTime>(latency) * PitUnitsPerSecond / 1'000'000;
 }
 
-void PulseOutput::onContextState(pa_context*, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
+void PulseOutput::onContextState(pa_context* context, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    pa_threaded_mainloop_signal(output->loop_, 0);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
+        output->source_.outputLost();
+    }
 }
 
-void PulseOutput::onStreamState(pa_stream*, void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
+void PulseOutput::onStreamState(pa_stream* stream, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    pa_threaded_mainloop_signal(output->loop_, 0);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+        output->source_.outputLost();
+    }
 }
 
 void PulseOutput::onWrite(pa_stream*, std::size_t bytes, void* self) {

@@ -90,12 +90,23 @@ void SdlPlatform::sleepUntil(PitTime deadline) {
         if (t >= deadline) {
             break;
         }
-        waitForEvent((dirty_ ? std::min(deadline, nextFrameAt()) : deadline) - t);
+        waitForEvent(wakeFor(deadline) - t);
     }
     // Whatever the program showed before this sleep is seen before it goes on.
     if (dirty_) {
         render();
     }
+}
+
+// Between keys the window needs no tick: it sleeps until a key or its own next errand.
+void SdlPlatform::sleepUntilKey(PitTime) {
+    sleepUntil(now() + LongestKeyWait);
+}
+
+// The deadline, or sooner when a picture is due or the speaker has something to do.
+PitTime SdlPlatform::wakeFor(PitTime deadline) const {
+    PitTime wake = dirty_ ? std::min(deadline, nextFrameAt()) : deadline;
+    return speaker_ ? std::min(wake, speaker_->nextErrandAt()) : wake;
 }
 
 void SdlPlatform::present(const Framebuffer& screen) {

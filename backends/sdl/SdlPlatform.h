@@ -51,6 +51,7 @@ class SdlPlatform final : public Platform {
     PitTime now() override;
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
+    void sleepUntilKey(PitTime nextTick) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
     bool quitRequested() override;
@@ -67,6 +68,8 @@ class SdlPlatform final : public Platform {
     void handle(const SDL_Event& event);
     void waitForEvent(PitTime span);
     PitTime nextFrameAt() const { return lastRenderAt_ + frameLength_; }
+    PitTime wakeFor(PitTime deadline) const;
+    static constexpr PitTime LongestKeyWait = 3600 * PitUnitsPerSecond;
     void render();
 
     SteadyPitClock clock_;

@@ -36,9 +36,17 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
     }
     if (!speaker->throughServer_) {
         auto sdl = SdlAudioOutput::open(*speaker);
-        if (!sdl) {
+        if (!sdl && sdlDriverChosen()) {
             whyNot = SDL_GetError();
             return nullptr;
+        }
+        if (!sdl) {
+            // Neither a server nor a device: a server may still start, as after a login, and
+            // is asked for as one that went away.
+            whyNot = std::string("no sound server answers yet (") + SDL_GetError() + ")";
+            speaker->throughServer_ = true;
+            speaker->nextReconnect_ = clock.now() + ReconnectEvery;
+            return speaker;
         }
         speaker->prepare(sdl->sampleRate(), sdl->latency());
         speaker->output_ = std::move(sdl);
@@ -101,6 +109,7 @@ void Speaker::reconnectIfLost(PitTime now) {
 }
 
 void Speaker::restIfIdle(PitTime now) {
+    lookedAt_ = now;
     reconnectIfLost(now);
     // Until the device has asked again after its first chunk it may not be playing yet, and a
     // stream rested then could be slow to start the next time.
@@ -108,6 +117,24 @@ void Speaker::restIfIdle(PitTime now) {
         output_->stop();
         running_ = false;
     }
+}
+
+PitTime Speaker::nextErrandAt() const {
+    PitTime at = NoErrand;
+    if (throughServer_ && (!output_ || output_->lost())) {
+        at = nextReconnect_;
+    }
+    if (running_) {
+        at = std::min(at, fills_ >= 2 ? idleFrom_ : lookedAt_ + StartingLookEvery);
+    }
+    return at;
+}
+
+// The program may be asleep until a key: an event wakes it to connect anew.
+void Speaker::outputLost() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
 }
 
 void Speaker::fill(float* out, int frames, PitTime ahead) {

@@ -25,8 +25,12 @@ class Speaker final : private SampleSource {
 
     void schedule(const ToneRecord& tone);
     // Rests the output when nothing has been due for a while, and connects anew to a sound
-    // server that went away; called often by the program.
+    // server that went away; called whenever the program wakes. A server that goes away
+    // wakes the program with an SDL event.
     void restIfIdle(PitTime now);
+    // When restIfIdle has its next errand (resting the output, or asking the server again),
+    // so that a program asleep until a key wakes for it.
+    PitTime nextErrandAt() const;
 
     ToneSynth::StartStats startStats() const { return synth_->startStats(); }
     int bufferFrames() const { return output_ ? output_->bufferFrames() : 0; }
@@ -40,6 +44,9 @@ class Speaker final : private SampleSource {
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
     static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
     static constexpr PitTime AskSilentServerEvery = 30 * PitUnitsPerSecond;
+    // A stream not yet asked for its second chunk is looked at again this soon.
+    static constexpr PitTime StartingLookEvery = PitUnitsPerSecond / 50;
+    static constexpr PitTime NoErrand = PitTime{1} << 60;
 
   private:
     explicit Speaker(const SteadyPitClock& clock);
@@ -47,6 +54,7 @@ class Speaker final : private SampleSource {
     void play(PitTime until);
     void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
+    void outputLost() override;
     void streamRestarts() override {
         restart_ = true;
         ++dryRuns_;
@@ -65,6 +73,7 @@ class Speaker final : private SampleSource {
     int starts_ = 0;
     bool throughServer_ = false; // through a PulseAudio server, which can be connected anew
     PitTime nextReconnect_ = 0;
+    PitTime lookedAt_ = 0; // the last call of restIfIdle
     int reconnects_ = 0;
 };
 

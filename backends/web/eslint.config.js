@@ -1,7 +1,8 @@
 // The lint of the page's JavaScript (scripts/check-format.sh runs it): ESLint's recommended
-// rules, and no error dropped by an empty handler.
+// rules, no error dropped by an empty handler, and no promise chain left without a catch.
 import js from '@eslint/js';
 import globals from 'globals';
+import promise from 'eslint-plugin-promise';
 
 // What Emscripten's output gives the code around the program, pre-js files and libraries.
 const emscripten = Object.fromEntries([
@@ -22,9 +23,11 @@ export default [
   { ignores: ['node_modules/'] },
   js.configs.recommended,
   {
+    plugins: { promise },
     rules: {
       'no-restricted-syntax': ['error', noEmptyHandler],
       'no-unused-vars': ['error', { args: 'none' }],
+      'promise/catch-or-return': ['error', { allowFinally: true, allowThen: true }],
     },
   },
   {

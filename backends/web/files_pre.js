@@ -331,5 +331,7 @@ Module['preRun'].push(function () {
   }).then(function (persisted) {
     files.persisted = persisted;
     tell('persisted');
+  }).catch(function (error) {
+    err('the page could not be told how the messages are kept: ' + error);
   });
 });

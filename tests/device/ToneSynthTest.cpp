@@ -128,6 +128,38 @@ TEST_F(ToneSynthTest, TonesLongOverAreDroppedAndAToneDueLaterWaitsForItsTime) {
     EXPECT_LE(synth->startStats().worstDelay, PitUnitsPerSecond / Rate); // on time, to a sample
 }
 
+// However the frames are split into calls, a tone after a silence starts on the first frame
+// due at or after its start, and the whole output is the same.
+TEST_F(ToneSynthTest, ChunkSizesDoNotMoveToneStartsAfterASilence) {
+    const std::vector<ToneRecord> tones{{0, 3 * Tick + 17, 1000, 2},
+                                        {0, 9 * Tick, 440, 0.5f},
+                                        {0, 11 * Tick + 3, 800, 1},
+                                        {0, 40 * Tick + 1, 1000, 7}};
+    const std::size_t frames = sampleAt(50 * Tick);
+    auto renderInChunks = [&](std::size_t chunk) {
+        ToneSynth chunked(Rate);
+        for (const ToneRecord& tone : tones) {
+            chunked.schedule(tone);
+        }
+        std::vector<float> out(frames);
+        for (std::size_t done = 0; done < frames; done += chunk) {
+            const auto n = static_cast<int>(std::min(chunk, frames - done));
+            chunked.renderFrames(out.data() + done, n, static_cast<std::int64_t>(done));
+        }
+        return out;
+    };
+    const std::vector<float> oneByOne = renderInChunks(1);
+    for (const ToneRecord& tone : tones) {
+        SCOPED_TRACE(tone.startsAt);
+        const std::size_t start = sampleAt(tone.startsAt);
+        EXPECT_EQ(oneByOne[start - 1], 0.0f) << "silent up to the tone";
+        EXPECT_NE(oneByOne[start], 0.0f) << "sounding from its first frame";
+    }
+    for (std::size_t chunk : {std::size_t{7}, std::size_t{256}, std::size_t{4096}, frames}) {
+        EXPECT_EQ(renderInChunks(chunk), oneByOne) << "in chunks of " << chunk;
+    }
+}
+
 TEST_F(ToneSynthTest, ToneTooHighToDrawIsSilentForItsLength) {
     synth->schedule({0, 0, 30000, 1});
     synth->schedule({0, Tick, 1000, 1});

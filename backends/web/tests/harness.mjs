@@ -59,10 +59,23 @@ export async function openBrowser({ device = {}, args = [] } = {}) {
   });
   const problems = [];
   const watch = (page) => {
+    // A reload of the test's own that cuts the loading of the program short makes the page
+    // say so, and that it falls back to another way of loading: neither is a problem.
+    let loadingCutShort = false;
     page.on('console', (message) => {
-      if (message.type() === 'error' || message.type() === 'warning') {
-        problems.push(`${message.type()}: ${message.text()}`);
+      if (message.type() !== 'error' && message.type() !== 'warning') {
+        return;
       }
+      const text = message.text();
+      if (/wasm streaming compile failed: .*aborted/.test(text)) {
+        loadingCutShort = true;
+        return;
+      }
+      if (loadingCutShort && /falling back to ArrayBuffer instantiation/.test(text)) {
+        loadingCutShort = false;
+        return;
+      }
+      problems.push(`${message.type()}: ${text}`);
     });
     page.on('pageerror', (error) => problems.push('page error: ' + error.message));
     // A request that a reload of the test's own cuts short is aborted, not failed.
@@ -89,6 +102,33 @@ export async function openEdition(browser, edition, page = null) {
   await page.waitForFunction(() => window.Module && Module.signalFrames && Module.signalFrames() > 0);
   await page.focus('#canvas');
   return page;
+}
+
+// The DOM key of each key name a step may press together.
+const TogetherKeys = {
+  Space: { key: ' ', code: 'Space' },
+  '.': { key: '.', code: 'Period' },
+  '-': { key: '-', code: 'Minus' },
+  Enter: { key: 'Enter', code: 'Enter' },
+};
+
+// Presses and lets go of the keys in one task of the page, so that however slowly the test's
+// browser answers, the program finds them all waiting at once.
+async function pressTogether(page, keys) {
+  const events = keys.map((name) => {
+    if (!TogetherKeys[name]) {
+      throw new Error(`no DOM key for "${name}" pressed together`);
+    }
+    return TogetherKeys[name];
+  });
+  await page.evaluate((events) => {
+    const canvas = document.getElementById('canvas');
+    for (const { key, code } of events) {
+      for (const type of ['keydown', 'keyup']) {
+        canvas.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
+      }
+    }
+  }, events);
 }
 
 // Runs signalscript headless over a script in a fresh folder holding the given message files;
@@ -235,7 +275,10 @@ export async function playSteps(edition, files, steps, { screenshot, setup, brow
       await putFiles(page, files);
     }
     for (const step of steps) {
-      for (const key of step.keys || []) {
+      if (step.together) {
+        await pressTogether(page, step.keys);
+      }
+      for (const key of step.together ? [] : step.keys || []) {
         await page.keyboard.press(key);
         await page.waitForTimeout(step.pause ?? 50);
       }

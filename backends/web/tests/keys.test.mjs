@@ -51,7 +51,7 @@ function steps(edition) {
     {
       script: 'key Space . - . Return\nuntil Vuoi sapere\n',
       keys: ['Space', '.', '-', '.', 'Enter'],
-      pause: 0,
+      together: true,
       shot: 'keyed',
     },
     { script: 'key s\nuntil continuare\n', keys: ['s'], shot: 'decoded' },

@@ -1,7 +1,10 @@
 #include "MonitorRecorder.h"
 
+#include "device/Pit.h"
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -157,6 +160,23 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
         heard.push_back(result);
     }
     return heard;
+}
+
+std::vector<double> tickRhythmErrorsMs(const std::vector<DueTone>& due,
+                                       const std::vector<HeardTone>& heard) {
+    constexpr double TickMs = 1000.0 * PitUnitsPerTick / PitUnitsPerSecond;
+    std::vector<double> errors;
+    auto heardAtMs = [&](std::size_t i) { return due[i].dueNs / 1e6 + heard[i].startMs; };
+    for (std::size_t i = 1; i < std::min(due.size(), heard.size()); ++i) {
+        const HeardTone& before = heard[i - 1];
+        const HeardTone& after = heard[i];
+        if (!before.found || !after.found || before.joined || after.joined) {
+            continue;
+        }
+        const double spanMs = heardAtMs(i) - heardAtMs(i - 1);
+        errors.push_back(std::fabs(spanMs - std::round(spanMs / TickMs) * TickMs));
+    }
+    return errors;
 }
 
 std::vector<DueTone> dueTones(const std::string& probeOutput) {

@@ -63,6 +63,14 @@ class MonitorRecorder {
     std::vector<Read> reads_;
 };
 
+// The rhythm as heard: for each two tones one after the other, both heard and neither joined,
+// how far the time between their first sounds lies from a whole number of clock ticks, in
+// ms. The times are those of the machine's clock, as the reads place the samples; counted in
+// samples instead, the spans would carry the sink's own rate (a null sink's runs some
+// hundred ppm off the machine's clock).
+std::vector<double> tickRhythmErrorsMs(const std::vector<DueTone>& due,
+                                       const std::vector<HeardTone>& heard);
+
 // The tones in a probe's output ("toneDueNs N lengthNs M" lines).
 std::vector<DueTone> dueTones(const std::string& probeOutput);
 

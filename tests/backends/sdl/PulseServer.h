@@ -36,9 +36,12 @@ class PulseServer {
 
     static constexpr const char* Monitor = "out.monitor";
 
-  private:
-    void start();
+    // Ends the server, as on a machine where none runs yet; start() brings one up on the
+    // same socket, as a server that starts after its clients.
     void stop();
+    void start();
+
+  private:
     bool waitUntilReady(std::chrono::milliseconds limit);
 
     std::filesystem::path directory_;

@@ -99,6 +99,27 @@ class PulseSpeakerTest : public WindowFixture {
         }
         return state;
     }
+    // Once the program has a new connection to the server: within `limit` its stream rests
+    // at the menu, and the tones of "sos" then sound on time and whole.
+    void expectSosThroughTheNewConnection(const std::string& id, ChildProcess& program,
+                                          MonitorRecorder& recorder,
+                                          std::chrono::milliseconds limit) {
+        EXPECT_EQ(corkedWithin(limit), "yes") << "the program's new stream, rested at the menu";
+        sendMessageOneAndClose(id, program, recorder);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string output = program.output();
+        EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
+        auto due = dueTones(output);
+        ASSERT_EQ(due.size(), 9u) << output; // s o s
+        auto heard = recorder.hear(due);
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            const HeardTone& tone = heard[i];
+            ASSERT_TRUE(tone.found) << "tone " << i;
+            EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
+            EXPECT_LT(tone.startMs, 25) << "tone " << i;
+            EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
+        }
+    }
     std::unique_ptr<PulseServer> server;
 };
 
@@ -161,22 +182,7 @@ TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start again";
     MonitorRecorder recorder(*server);
     ASSERT_TRUE(recorder.recording());
-    EXPECT_EQ(corkedWithin(RestAfterARestart), "yes")
-        << "the program's new stream, rested at the menu";
-    sendMessageOneAndClose(id, *program, recorder);
-    ASSERT_FALSE(HasFatalFailure());
-    std::string output = program->output();
-    EXPECT_NE(output.find(" reconnects 1\n"), std::string::npos) << output;
-    auto due = dueTones(output);
-    ASSERT_EQ(due.size(), 9u) << output; // s o s
-    auto heard = recorder.hear(due);
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-        const HeardTone& tone = heard[i];
-        ASSERT_TRUE(tone.found) << "tone " << i;
-        EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
-        EXPECT_LT(tone.startMs, 25) << "tone " << i;
-        EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
-    }
+    expectSosThroughTheNewConnection(id, *program, recorder, RestAfterARestart);
 }
 
 TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
@@ -189,6 +195,46 @@ TEST_F(PulseSpeakerTest, ASoundServerThatDoesNotAnswerNeverHoldsTheProgram) {
     EXPECT_NE(program->errors().find("does not answer; running without sound"), std::string::npos)
         << program->errors();
     server->hang(false);
+}
+
+// Only waiting for a key at the menu, the program sleeps until one comes: its main thread
+// wakes for nothing but the speaker's look at the server every two seconds.
+TEST_F(PulseSpeakerTest, AtTheMainMenuTheProgramSleepsUntilAKey) {
+    auto program = startWithSound({SIGNALHI_PATH});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes");
+    const long before = mainThreadSleepsOf(program->pid());
+    std::this_thread::sleep_for(10s);
+    const long sleeps = mainThreadSleepsOf(program->pid()) - before;
+    RecordProperty("mainThreadSleeps", std::to_string(sleeps));
+    // Waking at every tick of the clock made 182.
+    EXPECT_LT(sleeps, 30) << "the main thread slept " << sleeps << " times in 10 s";
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+}
+
+// With no sound server when the program starts (and no sound device either), one that starts
+// later is found, as one that went away and came back.
+TEST_F(PulseSpeakerTest, ASoundServerThatStartsAfterTheProgramIsUsed) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
+    server->stop();
+    auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    // Where SDL finds a sound device of its own, the program plays through it instead.
+    if (program->errors().find("running without sound") == std::string::npos) {
+        ASSERT_TRUE(display->closeWindow(id));
+        program->waitForExit(5s);
+        GTEST_SKIP() << "without the server the program found a sound device: "
+                     << program->errors();
+    }
+    server->start();
+    ASSERT_TRUE(server->ready()) << "the test's PulseAudio server did not start";
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    // Asked for as a server that went away, and rested as after a restart.
+    expectSosThroughTheNewConnection(id, *program, recorder, RestAfterARestart);
 }
 
 } // namespace
