@@ -544,8 +544,22 @@ void DeviceLayer::idle() {
     endIfQuitRequested();
 }
 
+PitTime DeviceLayer::nextTick() {
+    return (unguarded().platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
+}
+
+void DeviceLayer::idleUntil(PitTime deadline) {
+    presentIfChanged();
+    sleepUntil(deadline);
+    endIfQuitRequested();
+}
+
 void DeviceLayer::idleUntilKey() {
     State& s = unguarded();
+    if (!s.keyboard.empty()) {
+        idle();
+        return;
+    }
     const PitTime tickEnds = nextTick();
     presentIfChanged();
     tellKeyOffer();
@@ -554,13 +568,19 @@ void DeviceLayer::idleUntilKey() {
     endIfQuitRequested();
 }
 
-PitTime DeviceLayer::nextTick() {
-    return (unguarded().platform.now() / PitUnitsPerTick + 1) * PitUnitsPerTick;
-}
-
-void DeviceLayer::idleUntil(PitTime deadline) {
+void DeviceLayer::idleUntilDue(PitTime due) {
+    State& s = unguarded();
+    const PitTime tickEnds = nextTick();
+    if (!s.keyboard.empty() || due <= tickEnds) {
+        idle();
+        return;
+    }
     presentIfChanged();
-    sleepUntil(deadline);
+    tellKeyOffer();
+    s.platform.sleepUntilDue(due, tickEnds);
+    // A platform that slept on past tickEnds woke on a later tick; programTime takes the
+    // tick it woke in.
+    s.wokeFor = std::min(s.platform.now(), tickEnds);
     endIfQuitRequested();
 }
 

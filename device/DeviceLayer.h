@@ -129,12 +129,15 @@ class DeviceLayer {
     float randomUnit();          // [0, 1)
     // Sleep until the next clock tick or key event; presents the screen first if it changed.
     void idle();
-    // The same where nothing changes until a key comes; the platform may sleep through the
-    // ticks until one does.
-    void idleUntilKey();
     // The same to a program time of the caller's: a picture changed for a moment ahead is
     // shown as soon as the moment has come.
     void idleUntil(PitTime deadline);
+    // Sleep as idle() does, for a wait that only a key can end (a hot key too): the platform
+    // may sleep through the ticks. With a key already in the buffer it sleeps only to the
+    // next tick.
+    void idleUntilKey();
+    // The same, for a timed wait in which nothing but a key changes anything before `due`.
+    void idleUntilDue(PitTime due);
 
     // --- Files of the current directory and the listing command --------------------------
     void allowListing(const NumberedListing& listing); // a command line runCommand carries out

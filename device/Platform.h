@@ -27,10 +27,14 @@ class Platform {
     // Sleep until the deadline, or until a key press arrives, whichever is first.
     virtual void sleepUntil(PitTime deadline) = 0;
 
-    // Sleep while the program only waits for a key: nothing it shows or sounds changes
-    // before one comes. A platform that has no cost for waking at every clock tick sleeps to
-    // the next one, `nextTick`, as sleepUntil does; one that has may sleep on until the key.
-    virtual void sleepUntilKey(PitTime nextTick) { sleepUntil(nextTick); }
+    // Sleep until a key press arrives: the program waits for nothing else, and its clock is
+    // read afresh when it wakes. A backend for which waking at every tick is as cheap, or
+    // whose callers count ticks, sleeps to tickEnds as any wait does.
+    virtual void sleepUntilKey(PitTime tickEnds) { sleepUntil(tickEnds); }
+
+    // Sleep until `due` or a key press: nothing but a key changes anything before then. A
+    // backend whose callers count ticks sleeps to tickEnds, as any wait does.
+    virtual void sleepUntilDue(PitTime /*due*/, PitTime tickEnds) { sleepUntil(tickEnds); }
 
     // The screen has changed (or may have); show it.
     virtual void present(const Framebuffer& screen) = 0;

@@ -1,5 +1,7 @@
 #include "trainer/SignalTiming.h"
 
+#include "device/DeviceLayer.h"
+#include "device/Pit.h"
 #include "trainer/Trainer.h"
 
 namespace trainer {
@@ -33,10 +35,13 @@ float SignalTiming::duration(const Trainer& trainer, SignalWait wait) {
 }
 
 // The length is taken afresh on every pass, so a speed key pressed during the wait changes
-// this very wait; the start stays where it was.
+// this very wait; the start stays where it was. The clock counts hundredths from its ticks, so
+// the wait ends on a tick up to one after start + length: a platform may sleep through the
+// ticks until two before that, and the last ones are counted as ever.
 void SignalTiming::wait(Trainer& trainer, SignalWait wait) {
     DeviceLayer& device = trainer.device;
     const double start = device.clockSeconds();
+    const PitTime startedAt = device.now();
     for (;;) {
         device.pollHotKeys();
         const float length = duration(trainer, wait);
@@ -44,7 +49,7 @@ void SignalTiming::wait(Trainer& trainer, SignalWait wait) {
         if (elapsed >= length) {
             return;
         }
-        device.idle();
+        device.idleUntilDue(startedAt + secondsToPit(length) - 2 * PitUnitsPerTick);
     }
 }
 

@@ -49,6 +49,15 @@ std::optional<KeyEvent> HeadlessPlatform::takeKeyEvent() {
 // A program that has just taken a key gets the next one at once, without time passing; one
 // that is not taking keys just now sleeps on, so that it cannot spin on a key it never takes.
 void HeadlessPlatform::sleepUntil(PitTime deadline) {
+    sleep(deadline, Sleep::ToDeadline);
+}
+
+void HeadlessPlatform::sleepUntilKey(PitTime tickEnds) {
+    sleep(tickEnds, Sleep::ForKey);
+}
+
+void HeadlessPlatform::sleep(PitTime deadline, Sleep kind) {
+    lastSleep_ = kind;
     const bool takingKeys = keyTakenSinceSleep_;
     keyTakenSinceSleep_ = false;
     if (takingKeys && keyDue()) {

@@ -27,6 +27,9 @@ class HeadlessPlatform : public Platform {
     PitTime now() override;
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
+    // Sleeps to the next tick as any wait does, so that a script's times mean the same here
+    // as in the window.
+    void sleepUntilKey(PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
     // The calendar moves with the program's clock from calendarStart, so that a run is the
@@ -55,11 +58,17 @@ class HeadlessPlatform : public Platform {
 
     std::uint64_t presentCount() const { return presents_; }
 
+    // How the program went to sleep last: to a deadline, or until a key comes (the tests
+    // look, so that a backend that sleeps through the ticks never waits where time matters).
+    enum class Sleep { ToDeadline, ForKey };
+    Sleep lastSleep() const { return lastSleep_; }
+
   private:
     struct QueuedKey {
         PitTime at;
         KeyEvent key;
     };
+    void sleep(PitTime deadline, Sleep kind);
     bool keyDue();
     PitTime nextKeyBefore(PitTime limit); // when the first key not yet due comes, or limit
     void passTimeTo(PitTime target);
@@ -72,6 +81,7 @@ class HeadlessPlatform : public Platform {
     std::uint64_t keysPressed_ = 0;
     bool keyTakenSinceSleep_ = false;
     std::uint64_t presents_ = 0;
+    Sleep lastSleep_ = Sleep::ToDeadline;
 };
 
 // Thrown when a headless program would sleep for ever: nothing queued, nothing due.

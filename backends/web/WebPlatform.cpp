@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace trainer {
 namespace {
@@ -51,6 +52,22 @@ void WebPlatform::sleepUntil(PitTime deadline) {
     show();
 }
 
+void WebPlatform::sleepUntilKey(PitTime) {
+    for (;;) {
+        takeBrowserKeys();
+        if (!keys_.empty()) {
+            break;
+        }
+        show();
+        signal_wait(std::numeric_limits<double>::infinity());
+    }
+    show();
+}
+
+void WebPlatform::sleepUntilDue(PitTime due, PitTime) {
+    sleepUntil(due);
+}
+
 void WebPlatform::present(const Framebuffer& screen) {
     shown_ = &screen;
 }
@@ -88,23 +105,18 @@ void WebPlatform::takeBrowserKeys() {
     }
 }
 
-// Only a changed picture is drawn: the canvas keeps the last one.
+// Only what changed is drawn: the canvas keeps the rest.
 void WebPlatform::show() {
     if (!shown_ || (drawn_ && shown_->generation == drawnGeneration_)) {
         return;
     }
     const Framebuffer& screen = *shown_;
-    rgba_.resize(screen.pixels.size() * 4);
-    for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
-        const Rgb colour = screen.colours[screen.pixels[i] & 15];
-        rgba_[4 * i] = colour.r;
-        rgba_[4 * i + 1] = colour.g;
-        rgba_[4 * i + 2] = colour.b;
-        rgba_[4 * i + 3] = 255;
-    }
-    signal_show(rgba_.data(), screen.width, screen.height);
     drawnGeneration_ = screen.generation;
     drawn_ = true;
+    if (const auto area = canvas_.update(screen)) {
+        signal_show(canvas_.rgba().data(), screen.width, screen.height, area->x, area->y,
+                    area->width, area->height);
+    }
 }
 
 } // namespace trainer

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "backends/web/CanvasUpload.h"
 #include "device/Platform.h"
 
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 namespace trainer {
 
@@ -22,6 +22,9 @@ class WebPlatform final : public Platform {
     PitTime now() override;
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
+    // No timer runs meanwhile: the page costs nothing until the key comes.
+    void sleepUntilKey(PitTime tickEnds) override;
+    void sleepUntilDue(PitTime due, PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
     void offerKeys(const KeyOffer& offer) override;
@@ -37,7 +40,7 @@ class WebPlatform final : public Platform {
     const Framebuffer* shown_ = nullptr;
     std::uint64_t drawnGeneration_ = 0;
     bool drawn_ = false;
-    std::vector<std::uint8_t> rgba_;
+    CanvasUpload canvas_;
 };
 
 } // namespace trainer

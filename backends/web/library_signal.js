@@ -20,11 +20,15 @@ mergeInto(LibraryManager.library, {
     // An audio clock that has wandered this far from the program's is taken anew.
     DRIFT_SECONDS: 0.1,
     // Web Audio renders and plays silence for as long as its context runs, which costs a
-    // browser more than the whole program waiting at a menu: after this long without a tone
-    // the context rests, and the next tone wakes it.
-    REST_AFTER_MS: 3000,
+    // browser with a sound card several times what the whole program costs otherwise: after
+    // this long without a tone the context rests, and the next tone wakes it. Resting costs
+    // the next tone nothing: a resumed context plays from where its clock stopped, and the
+    // program's clock is tied to it anew, so that tone sounds as soon after it is due as any
+    // tone does. So the context rests in every gap between the signals of a slow phrase.
+    REST_AFTER_MS: 250,
     resting: false,
     restTimer: 0,
+    wokenFromRest: false, // the next tone is the first after a rest
 
     attach: function () {
       var canvas = Module['canvas'];
@@ -178,16 +182,23 @@ mergeInto(LibraryManager.library, {
     wakeFromRest: function () {
       if (SignalBrowser.resting) {
         SignalBrowser.resting = false;
+        SignalBrowser.wokenFromRest = true;
+        SignalBrowser.audioOffset = 0; // the audio clock stood still: tied anew
         SignalBrowser.audio.resume().catch(function (error) {
           err('sound could not resume: ' + error);
         });
       }
     },
 
+    // Only a change is reported: the context rests and wakes in every gap of a slow phrase,
+    // and the page redrawing its notice each time would cost more than the rest saves.
+    reportedSound: null,
     reportSound: function () {
       var page = Module['signalPage'];
-      if (page && page.onSoundState) {
-        page.onSoundState(SignalBrowser.soundOn());
+      var on = SignalBrowser.soundOn();
+      if (page && page.onSoundState && on !== SignalBrowser.reportedSound) {
+        SignalBrowser.reportedSound = on;
+        page.onSoundState(on);
       }
     },
 
@@ -218,6 +229,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Sleeps for at most the given time, less when a key arrives; the browser runs meanwhile.
+  // An infinite time sets no timer: only a key ends the sleep.
   signal_wait__deps: ['$SignalBrowser'],
   signal_wait: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
@@ -232,7 +244,9 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       SignalBrowser.wake = done;
-      timer = setTimeout(done, milliseconds);
+      if (milliseconds !== Infinity) {
+        timer = setTimeout(done, milliseconds);
+      }
     });
   },
 
@@ -250,14 +264,19 @@ mergeInto(LibraryManager.library, {
   },
 
   signal_show__deps: ['$SignalBrowser'],
-  signal_show: function (rgba, width, height) {
+  signal_show: function (rgba, width, height, x, y, areaWidth, areaHeight) {
     var canvas = SignalBrowser.canvas;
     if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
+      canvas.width = width; // which clears it, so all of the screen goes in
       canvas.height = height;
+      x = 0;
+      y = 0;
+      areaWidth = width;
+      areaHeight = height;
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+    SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0, x, y,
+                                         areaWidth, areaHeight);
     if (Module['onFrameShown']) {
       Module['onFrameShown']();
     }
@@ -283,8 +302,11 @@ mergeInto(LibraryManager.library, {
     if (SignalBrowser.observer) {
       SignalBrowser.observer.tone({ hertz: hertz, start: start, length: end - start,
                                     scheduled: scheduled, programStart: startMs / 1000,
-                                    wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs });
+                                    wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs,
+                                    due: SignalBrowser.origin + startMs,
+                                    afterRest: SignalBrowser.wokenFromRest });
     }
+    SignalBrowser.wokenFromRest = false;
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {

@@ -45,14 +45,16 @@ export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run
 
 // A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
 // `device` gives the page's size and kind (playwright's viewport, deviceScaleFactor,
-// isMobile, hasTouch); `args` more flags for Chromium.
-export async function openBrowser({ device = {}, args = [] } = {}) {
+// isMobile, hasTouch); `args` more flags for Chromium. Playwright mutes the browser; `audio`
+// lets it play through the system's sound output.
+export async function openBrowser({ device = {}, args = [], audio = false } = {}) {
   const { server, address } = await serve();
   const profile = mkdtempSync(path.join(tmpdir(), 'signal-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
     args: [...ChromiumFlags, ...args],
+    ignoreDefaultArgs: audio ? ['--mute-audio'] : [],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
     ...device,
@@ -260,14 +262,19 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // `setup(page, browser)`, when given, puts the files in place instead of `files` going straight in.
 // `taps`, keys of the page's on-screen keys (by KeyboardEvent code) tapped for a step, after
 // its `keys`; `text`, what a phone's keyboard types into the page's text field then.
-// `browser` is what openBrowser is given.
-export async function playSteps(edition, files, steps, { screenshot, setup, browser: kind } = {}) {
+// `browser` is what openBrowser is given. `beforeLoad`, when given, is a function that runs in
+// the page before any of its scripts.
+export async function playSteps(edition, files, steps,
+  { screenshot, setup, browser: kind, beforeLoad } = {}) {
   const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
   const browser = await openBrowser(kind);
   const looks = [];
   try {
+    if (beforeLoad) {
+      await browser.context.addInitScript(beforeLoad);
+    }
     const page = await openEdition(browser, edition);
     if (setup) {
       looks.push(await setup(page, browser));
