@@ -11,7 +11,9 @@ if ! command -v npm >/dev/null; then
     source ./scripts/packages.sh
     ensure_packages nodejs npm
 fi
-if [ ! -x backends/web/node_modules/.bin/eslint ]; then
+# Installed anew when missing or older than the lock file (a merge that adds a plugin).
+if [ ! -x backends/web/node_modules/.bin/eslint ] ||
+    [ backends/web/package-lock.json -nt backends/web/node_modules/.package-lock.json ]; then
     npm ci --prefix backends/web --no-audit --no-fund --loglevel=error
 fi
 (cd backends/web && node_modules/.bin/eslint --max-warnings 0 .)

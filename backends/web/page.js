@@ -18,6 +18,8 @@
   document.getElementById('icon').href = 'signal' + edition + '.png';
   document.getElementById('edition-' + edition).setAttribute('aria-current', 'page');
   document.documentElement.dataset.edition = edition; // for the layout of the course's screen
+  document.getElementById('keys-trainer').hidden = edition === 'corso';
+  document.getElementById('keys-corso').hidden = edition !== 'corso';
   if (edition === 'lo') {
     canvas.width = 320;
     canvas.height = 200;

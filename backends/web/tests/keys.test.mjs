@@ -103,3 +103,24 @@ test('the browser keeps none of the program\'s keys, and Alt+Enter is full scree
     await browser.close();
   }
 });
+
+test('the key line names the keys of the edition shown', async () => {
+  const cases = [
+    { edition: 'hi', shown: /ripete la frase/, notShown: /voci del menu/ },
+    { edition: 'lo', shown: /ripete la frase/, notShown: /voci del menu/ },
+    { edition: 'corso', shown: /voci del menu.*Spazio/s, notShown: /ripete la frase/ },
+  ];
+  const browser = await openBrowser();
+  try {
+    for (const { edition, shown, notShown } of cases) {
+      const page = await openEdition(browser, edition);
+      const line = await page.locator('#keys').innerText();
+      assert.match(line, shown, edition);
+      assert.doesNotMatch(line, notShown, edition);
+      assert.match(line, /Alt\s*\+\s*Invio\s*schermo intero/, edition);
+    }
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
