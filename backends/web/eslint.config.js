@@ -5,14 +5,32 @@ import globals from 'globals';
 import promise from 'eslint-plugin-promise';
 
 // What Emscripten's output gives the code around the program, pre-js files and libraries.
-const emscripten = Object.fromEntries([
-  'Module', 'FS', 'MEMFS', 'PATH', 'err', 'addRunDependency', 'removeRunDependency', 'Asyncify',
-  'mergeInto', 'LibraryManager', 'SignalBrowser', 'HEAPU8', 'UTF8ToString', 'stringToUTF8',
-  '_malloc', '_free', '_signal_message_list', '_signal_import_message',
-].map((name) => [name, 'writable']));
+const emscripten = Object.fromEntries(
+  [
+    'Module',
+    'FS',
+    'MEMFS',
+    'PATH',
+    'err',
+    'addRunDependency',
+    'removeRunDependency',
+    'Asyncify',
+    'mergeInto',
+    'LibraryManager',
+    'SignalBrowser',
+    'HEAPU8',
+    'UTF8ToString',
+    'stringToUTF8',
+    '_malloc',
+    '_free',
+    '_signal_message_list',
+    '_signal_import_message',
+  ].map((name) => [name, 'writable']),
+);
 
 const noEmptyHandler = {
-  selector: 'CallExpression[callee.property.name=/^(then|catch)$/] > ' +
+  selector:
+    'CallExpression[callee.property.name=/^(then|catch)$/] > ' +
     'FunctionExpression[body.body.length=0], ' +
     'CallExpression[callee.property.name=/^(then|catch)$/] > ' +
     'ArrowFunctionExpression[body.type="BlockStatement"][body.body.length=0]',

@@ -42,14 +42,18 @@ Module['preRun'].push(function () {
     if (!files.programSyncing) {
       return Promise.resolve();
     }
-    return new Promise(function (resolve) { idleWaiters.push(resolve); }).then(whenProgramIdle);
+    return new Promise(function (resolve) {
+      idleWaiters.push(resolve);
+    }).then(whenProgramIdle);
   }
 
   // Called once the program, woken from its fsync, sleeps again.
   function programSynced() {
     var waiting = idleWaiters;
     idleWaiters = [];
-    waiting.forEach(function (resolve) { resolve(); });
+    waiting.forEach(function (resolve) {
+      resolve();
+    });
   }
   Module['signalFiles'] = files;
 
@@ -83,20 +87,28 @@ Module['preRun'].push(function () {
           store.createIndex('timestamp', 'timestamp', { unique: false });
         }
       };
-      request.onsuccess = function () { resolve(request.result); };
+      request.onsuccess = function () {
+        resolve(request.result);
+      };
       request.onerror = function (event) {
         event.preventDefault();
         reject(request.error);
       };
-      request.onblocked = function () { reject(new Error('IndexedDB is blocked')); };
+      request.onblocked = function () {
+        reject(new Error('IndexedDB is blocked'));
+      };
     });
   }
 
   // Settles when the transaction has completed, or fails with its error when it aborts.
   function finished(transaction) {
     return new Promise(function (resolve, reject) {
-      transaction.oncomplete = function () { resolve(); };
-      transaction.onerror = function (event) { event.preventDefault(); };
+      transaction.oncomplete = function () {
+        resolve();
+      };
+      transaction.onerror = function (event) {
+        event.preventDefault();
+      };
       transaction.onabort = function () {
         reject(transaction.error || new Error('IndexedDB transaction aborted'));
       };
@@ -109,7 +121,9 @@ Module['preRun'].push(function () {
     var keys = store.getAllKeys();
     var values = store.getAll();
     return finished(transaction).then(function () {
-      return keys.result.map(function (key, i) { return [key, values.result[i]]; });
+      return keys.result.map(function (key, i) {
+        return [key, values.result[i]];
+      });
     });
   }
 
@@ -161,9 +175,11 @@ Module['preRun'].push(function () {
   // transaction, once IndexedDB is seen to hold just what this tab knew of it; the changes
   // made, or the error that stops the transaction.
   function putChanges(objects, remote, local) {
-    var unchanged = remote.size === known.size && [...remote].every(function (pair) {
-      return known.get(pair[0]) === pair[1];
-    });
+    var unchanged =
+      remote.size === known.size &&
+      [...remote].every(function (pair) {
+        return known.get(pair[0]) === pair[1];
+      });
     if (!unchanged) {
       return { error: conflict() };
     }
@@ -171,8 +187,14 @@ Module['preRun'].push(function () {
     try {
       local.forEach(function (stat, path) {
         if (known.get(path) !== stat.mtime.getTime()) {
-          objects.put({ timestamp: stat.mtime, mode: stat.mode,
-            contents: MEMFS.getFileDataAsTypedArray(FS.lookupPath(path).node) }, path);
+          objects.put(
+            {
+              timestamp: stat.mtime,
+              mode: stat.mode,
+              contents: MEMFS.getFileDataAsTypedArray(FS.lookupPath(path).node),
+            },
+            path,
+          );
           changes.set(path, stat.mtime.getTime());
         }
       });
@@ -208,27 +230,40 @@ Module['preRun'].push(function () {
         transaction.abort();
       }
     };
-    return stored.then(function () {
-      outcome.changes.forEach(function (timestamp, path) {
-        if (timestamp === null) {
-          known.delete(path);
-        } else {
-          known.set(path, timestamp);
-        }
-      });
-    }, function (error) {
-      throw outcome.error || error;
-    });
+    return stored.then(
+      function () {
+        outcome.changes.forEach(function (timestamp, path) {
+          if (timestamp === null) {
+            known.delete(path);
+          } else {
+            known.set(path, timestamp);
+          }
+        });
+      },
+      function (error) {
+        throw outcome.error || error;
+      },
+    );
   }
 
   // The queue waits for a step whatever came of it: the step's own caller gets its error.
   function outcomeOf(step) {
-    return step.then(function () { return null; }, function (error) { return error; });
+    return step.then(
+      function () {
+        return null;
+      },
+      function (error) {
+        return error;
+      },
+    );
   }
 
   function notWriting() {
-    var error = new Error(files.state === 'other-tab' ? 'the trainer is open in another tab'
-      : 'the messages could not be read');
+    var error = new Error(
+      files.state === 'other-tab'
+        ? 'the trainer is open in another tab'
+        : 'the messages could not be read',
+    );
     error.name = 'NotWriterError';
     return error;
   }
@@ -257,7 +292,9 @@ Module['preRun'].push(function () {
     if (!lock) {
       return null;
     }
-    return new Promise(function (release) { releaseLock = release; });
+    return new Promise(function (release) {
+      releaseLock = release;
+    });
   }
 
   function lost(error) {
@@ -275,24 +312,29 @@ Module['preRun'].push(function () {
       return Promise.resolve(true); // no locks (not a secure context): the stored look still guards
     }
     return new Promise(function (granted) {
-      navigator.locks.request(lockName, options, function (lock) {
-        granted(!!lock);
-        return holdLock(lock);
-      }).catch(lost);
+      navigator.locks
+        .request(lockName, options, function (lock) {
+          granted(!!lock);
+          return holdLock(lock);
+        })
+        .catch(lost);
     });
   }
 
   // This tab becomes the one that writes: it takes the lock and reads the folder anew.
   function takeOver() {
-    var taken = queue.then(function () {
-      return requestLock({ steal: true });
-    }).then(function () {
-      return load();
-    }).then(function () {
-      files.state = 'writer';
-      tell('writer');
-      filesChanged();
-    });
+    var taken = queue
+      .then(function () {
+        return requestLock({ steal: true });
+      })
+      .then(function () {
+        return load();
+      })
+      .then(function () {
+        files.state = 'writer';
+        tell('writer');
+        filesChanged();
+      });
     queue = outcomeOf(taken);
     return taken;
   }
@@ -308,30 +350,37 @@ Module['preRun'].push(function () {
   }
 
   addRunDependency('signal-files');
-  var start = typeof indexedDB === 'undefined'
-    ? Promise.reject(Object.assign(new Error('no IndexedDB'), { name: 'UnavailableError' }))
-    : openDatabase();
-  start.then(function (opened) {
-    database = opened;
-    return requestLock({ ifAvailable: true });
-  }).then(function (writer) {
-    return load().then(function () {
-      files.state = writer ? 'writer' : 'other-tab';
+  var start =
+    typeof indexedDB === 'undefined'
+      ? Promise.reject(Object.assign(new Error('no IndexedDB'), { name: 'UnavailableError' }))
+      : openDatabase();
+  start
+    .then(function (opened) {
+      database = opened;
+      return requestLock({ ifAvailable: true });
+    })
+    .then(function (writer) {
+      return load().then(function () {
+        files.state = writer ? 'writer' : 'other-tab';
+      });
+    })
+    .catch(function (error) {
+      files.state = database ? 'unreadable' : 'unavailable';
+      err('the saved messages could not be read: ' + error);
+      if (releaseLock) {
+        releaseLock();
+      }
+    })
+    .then(function () {
+      tell(files.state);
+      removeRunDependency('signal-files');
+      return askToPersist();
+    })
+    .then(function (persisted) {
+      files.persisted = persisted;
+      tell('persisted');
+    })
+    .catch(function (error) {
+      err('the page could not be told how the messages are kept: ' + error);
     });
-  }).catch(function (error) {
-    files.state = database ? 'unreadable' : 'unavailable';
-    err('the saved messages could not be read: ' + error);
-    if (releaseLock) {
-      releaseLock();
-    }
-  }).then(function () {
-    tell(files.state);
-    removeRunDependency('signal-files');
-    return askToPersist();
-  }).then(function (persisted) {
-    files.persisted = persisted;
-    tell('persisted');
-  }).catch(function (error) {
-    err('the page could not be told how the messages are kept: ' + error);
-  });
 });

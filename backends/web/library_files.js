@@ -15,12 +15,15 @@ mergeInto(LibraryManager.library, {
         files.programSynced();
       };
       files.programSyncing = true;
-      files.save().then(function () {
-        resume(0);
-      }, function (error) {
-        err('a file could not be stored in IndexedDB (descriptor ' + fd + '): ' + error);
-        resume(EIO);
-      });
+      files.save().then(
+        function () {
+          resume(0);
+        },
+        function (error) {
+          err('a file could not be stored in IndexedDB (descriptor ' + fd + '): ' + error);
+          resume(EIO);
+        },
+      );
     });
   },
 });

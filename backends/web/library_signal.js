@@ -55,16 +55,28 @@ mergeInto(LibraryManager.library, {
         return false;
       }
       var code = event.code;
-      return code === 'F1' || code === 'Tab' || code === 'Backspace' || code === 'Space' ||
-        code === 'Escape' || code === 'Enter' || code === 'NumpadEnter' ||
-        code.startsWith('Digit') || code.startsWith('Numpad') || code.startsWith('Arrow') ||
-        event.key.length === 1;
+      return (
+        code === 'F1' ||
+        code === 'Tab' ||
+        code === 'Backspace' ||
+        code === 'Space' ||
+        code === 'Escape' ||
+        code === 'Enter' ||
+        code === 'NumpadEnter' ||
+        code.startsWith('Digit') ||
+        code.startsWith('Numpad') ||
+        code.startsWith('Arrow') ||
+        event.key.length === 1
+      );
     },
 
     keyDown: function (event) {
       SignalBrowser.startSound();
-      if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey &&
-          !event.ctrlKey) {
+      if (
+        (event.code === 'Enter' || event.code === 'NumpadEnter') &&
+        event.altKey &&
+        !event.ctrlKey
+      ) {
         event.preventDefault();
         if (!event.repeat) {
           SignalBrowser.toggleFullScreen();
@@ -74,10 +86,14 @@ mergeInto(LibraryManager.library, {
       if (SignalBrowser.ownsKey(event)) {
         event.preventDefault();
       }
-      var state = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      var state =
+        (event.shiftKey ? 1 : 0) |
+        (event.ctrlKey ? 2 : 0) |
+        (event.altKey ? 4 : 0) |
         (event.getModifierState('AltGraph') ? 8 : 0) |
         (event.getModifierState('CapsLock') ? 16 : 0) |
-        (event.getModifierState('NumLock') ? 32 : 0) | (event.metaKey ? 64 : 0);
+        (event.getModifierState('NumLock') ? 32 : 0) |
+        (event.metaKey ? 64 : 0);
       SignalBrowser.pressKey(event.code, event.key, state);
     },
 
@@ -136,11 +152,14 @@ mergeInto(LibraryManager.library, {
         SignalBrowser.restWhenQuiet(audio.currentTime);
       }
       if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
-        SignalBrowser.audio.resume().then(function () {
-          SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
-        }, function (error) {
-          err('sound could not start: ' + error);
-        });
+        SignalBrowser.audio.resume().then(
+          function () {
+            SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
+          },
+          function (error) {
+            err('sound could not start: ' + error);
+          },
+        );
       }
     },
 
@@ -152,7 +171,7 @@ mergeInto(LibraryManager.library, {
       var rise = new Float32Array(steps);
       var fall = new Float32Array(steps);
       for (var i = 0; i < steps; ++i) {
-        rise[i] = 0.5 - 0.5 * Math.cos(Math.PI * i / (steps - 1));
+        rise[i] = 0.5 - 0.5 * Math.cos((Math.PI * i) / (steps - 1));
         fall[i] = 1 - rise[i];
       }
       var envelope = audio.createGain();
@@ -164,8 +183,9 @@ mergeInto(LibraryManager.library, {
     },
 
     soundOn: function () {
-      return !!SignalBrowser.audio &&
-        (SignalBrowser.audio.state === 'running' || SignalBrowser.resting);
+      return (
+        !!SignalBrowser.audio && (SignalBrowser.audio.state === 'running' || SignalBrowser.resting)
+      );
     },
 
     restWhenQuiet: function (endSeconds) {
@@ -211,7 +231,10 @@ mergeInto(LibraryManager.library, {
       var nowProgram = (performance.now() - SignalBrowser.origin) / 1000;
       var drift = audio.currentTime - (nowProgram + SignalBrowser.audioOffset);
       var quiet = SignalBrowser.lastToneEnd < audio.currentTime;
-      if (SignalBrowser.audioOffset === 0 || (quiet && Math.abs(drift) > SignalBrowser.DRIFT_SECONDS)) {
+      if (
+        SignalBrowser.audioOffset === 0 ||
+        (quiet && Math.abs(drift) > SignalBrowser.DRIFT_SECONDS)
+      ) {
         SignalBrowser.audioOffset = audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
       }
       return programSeconds + SignalBrowser.audioOffset;
@@ -276,8 +299,15 @@ mergeInto(LibraryManager.library, {
       areaHeight = height;
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    SignalBrowser.context2d.putImageData(new ImageData(pixels, width, height), 0, 0, x, y,
-                                         areaWidth, areaHeight);
+    SignalBrowser.context2d.putImageData(
+      new ImageData(pixels, width, height),
+      0,
+      0,
+      x,
+      y,
+      areaWidth,
+      areaHeight,
+    );
     if (Module['onFrameShown']) {
       Module['onFrameShown']();
     }
@@ -302,11 +332,17 @@ mergeInto(LibraryManager.library, {
       return; // wholly in the past: the tab slept through it
     }
     if (SignalBrowser.observer) {
-      SignalBrowser.observer.tone({ hertz: hertz, start: start, length: end - start,
-                                    scheduled: scheduled, programStart: startMs / 1000,
-                                    wave: edgeMs > 0 ? 'sine' : 'square', edgeMs: edgeMs,
-                                    due: SignalBrowser.origin + startMs,
-                                    afterRest: SignalBrowser.wokenFromRest });
+      SignalBrowser.observer.tone({
+        hertz: hertz,
+        start: start,
+        length: end - start,
+        scheduled: scheduled,
+        programStart: startMs / 1000,
+        wave: edgeMs > 0 ? 'sine' : 'square',
+        edgeMs: edgeMs,
+        due: SignalBrowser.origin + startMs,
+        afterRest: SignalBrowser.wokenFromRest,
+      });
     }
     SignalBrowser.wokenFromRest = false;
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
@@ -366,7 +402,11 @@ mergeInto(LibraryManager.library, {
 
   signal_offer_keys: function (keys, everyKey, typedLine) {
     if (Module['onKeyOffer']) {
-      var offered = UTF8ToString(keys).split('\n').filter(function (line) { return line; })
+      var offered = UTF8ToString(keys)
+        .split('\n')
+        .filter(function (line) {
+          return line;
+        })
         .map(function (line) {
           var tab = line.indexOf('\t');
           return { code: line.slice(0, tab), key: line.slice(tab + 1) };

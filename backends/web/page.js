@@ -18,6 +18,8 @@
   document.getElementById('icon').href = 'signal' + edition + '.png';
   document.getElementById('edition-' + edition).setAttribute('aria-current', 'page');
   document.documentElement.dataset.edition = edition; // for the layout of the course's screen
+  document.getElementById('keys-trainer').hidden = edition === 'corso';
+  document.getElementById('keys-corso').hidden = edition !== 'corso';
   if (edition === 'lo') {
     canvas.width = 320;
     canvas.height = 200;
@@ -67,7 +69,10 @@
   function refreshCourseFiles() {
     const courseList = document.getElementById('course-file-list');
     courseList.replaceChildren();
-    for (const name of trainer().fileNames().filter((name) => CourseFile.test(name)).sort()) {
+    for (const name of trainer()
+      .fileNames()
+      .filter((name) => CourseFile.test(name))
+      .sort()) {
       const item = document.createElement('li');
       item.dataset.name = name;
       const title = document.createElement('span');
@@ -124,15 +129,17 @@
   }
 
   const StorageTexts = {
-    'writer': '',
-    'other-tab': 'Il programma è aperto in un\'altra scheda: qui i messaggi non si salvano.',
-    'taken-over': 'Il programma è stato aperto in un\'altra scheda: da qui i messaggi non ' +
-      'si salvano più.',
-    'changed-elsewhere': 'I messaggi sono stati cambiati in un\'altra scheda: da qui non si ' +
-      'salvano più.',
-    'unreadable': 'I messaggi salvati non si sono potuti leggere: il programma funziona, ma ' +
+    writer: '',
+    'other-tab': "Il programma è aperto in un'altra scheda: qui i messaggi non si salvano.",
+    'taken-over':
+      "Il programma è stato aperto in un'altra scheda: da qui i messaggi non " + 'si salvano più.',
+    'changed-elsewhere':
+      "I messaggi sono stati cambiati in un'altra scheda: da qui non si " + 'salvano più.',
+    unreadable:
+      'I messaggi salvati non si sono potuti leggere: il programma funziona, ma ' +
       'senza salvare.',
-    'unavailable': 'Questo browser non permette di conservare i messaggi (memoria non ' +
+    unavailable:
+      'Questo browser non permette di conservare i messaggi (memoria non ' +
       'disponibile): il programma funziona, ma senza salvare.',
   };
 
@@ -142,8 +149,8 @@
       storageNotice.textContent = StorageTexts[what] || '';
       storageNotice.hidden = storageNotice.textContent === '';
       takeOverButton.hidden = storage.state === 'writer' || storage.state === 'unavailable';
-      takeOverButton.textContent = storage.state === 'unreadable' ? 'Riprova a leggerli'
-        : 'Usa questa scheda';
+      takeOverButton.textContent =
+        storage.state === 'unreadable' ? 'Riprova a leggerli' : 'Usa questa scheda';
     }
     if (storage.persisted !== null) {
       keptNotice.textContent = storage.persisted
@@ -153,17 +160,23 @@
   }
 
   takeOverButton.addEventListener('click', () => {
-    trainer().takeOver().then(refreshList, (error) => {
-      storageNotice.textContent = 'Non è stato possibile usare questa scheda: ' + error.message;
-    });
+    trainer()
+      .takeOver()
+      .then(refreshList, (error) => {
+        storageNotice.textContent = 'Non è stato possibile usare questa scheda: ' + error.message;
+      });
   });
 
   function resultLine(result) {
     if (result.name === '') {
       return result.file + ' non importato: ' + result.refusal + '.';
     }
-    return result.file + ' importato come ' + result.name +
-      (result.convertedFromUtf8 ? ' (convertito da UTF-8).' : '.');
+    return (
+      result.file +
+      ' importato come ' +
+      result.name +
+      (result.convertedFromUtf8 ? ' (convertito da UTF-8).' : '.')
+    );
   }
 
   async function importChosenFiles() {
@@ -201,7 +214,8 @@
   function showSound(on) {
     const notice = document.getElementById('sound');
     notice.className = on ? 'on' : 'off';
-    notice.textContent = on ? 'Audio attivo.'
+    notice.textContent = on
+      ? 'Audio attivo.'
       : 'Audio non ancora attivo: premi un tasto o fai clic sullo schermo.';
   }
 
@@ -215,8 +229,10 @@
   const straightKey = document.getElementById('straight-key');
   straightKey.hidden = edition !== 'corso';
   let keyHeld = false;
-  const keyEvent = (type) => canvas.dispatchEvent(new KeyboardEvent(type,
-    { key: ' ', code: 'Space', bubbles: true, cancelable: true }));
+  const keyEvent = (type) =>
+    canvas.dispatchEvent(
+      new KeyboardEvent(type, { key: ' ', code: 'Space', bubbles: true, cancelable: true }),
+    );
   straightKey.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     straightKey.setPointerCapture(event.pointerId);

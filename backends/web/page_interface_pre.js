@@ -49,7 +49,8 @@ Module['trainer'] = (function () {
 
   function storageRefusal(error) {
     if (error.name === 'NotWriterError') {
-      return files().state === 'other-tab' ? 'il programma è aperto in un\'altra scheda'
+      return files().state === 'other-tab'
+        ? "il programma è aperto in un'altra scheda"
         : 'i messaggi salvati non si sono potuti leggere';
     }
     return 'la memoria del browser non lo accetta (' + error.message + ')';
@@ -64,14 +65,20 @@ Module['trainer'] = (function () {
     try {
       chosen.forEach(function (file, index) {
         const imported = importMessage(file.bytes);
-        results.push({ file: file.name, name: imported.name,
-          convertedFromUtf8: imported.convertedFromUtf8, refusal: imported.refusal });
+        results.push({
+          file: file.name,
+          name: imported.name,
+          convertedFromUtf8: imported.convertedFromUtf8,
+          refusal: imported.refusal,
+        });
         progress(index + 1, chosen.length);
       });
     } finally {
       files().deferSync = false;
     }
-    const added = results.filter(function (result) { return result.name !== ''; });
+    const added = results.filter(function (result) {
+      return result.name !== '';
+    });
     if (added.length > 0) {
       try {
         await files().save();
@@ -87,16 +94,26 @@ Module['trainer'] = (function () {
   }
 
   return {
-    messages: function () { return answer(_signal_message_list()); },
+    messages: function () {
+      return answer(_signal_message_list());
+    },
     importFiles: importFiles,
-    fileBytes: function (name) { return FS.readFile(files().directory + '/' + name); },
+    fileBytes: function (name) {
+      return FS.readFile(files().directory + '/' + name);
+    },
     fileNames: function () {
       return FS.readdir(files().directory).filter(function (name) {
         return name !== '.' && name !== '..';
       });
     },
-    storage: function () { return { state: files().state, persisted: files().persisted }; },
-    takeOver: function () { return files().takeOver(); },
-    toggleFullScreen: function () { Module['signalToggleFullScreen'](); },
+    storage: function () {
+      return { state: files().state, persisted: files().persisted };
+    },
+    takeOver: function () {
+      return files().takeOver();
+    },
+    toggleFullScreen: function () {
+      Module['signalToggleFullScreen']();
+    },
   };
 })();

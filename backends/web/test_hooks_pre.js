@@ -7,9 +7,13 @@
 Module['signalTones'] = [];
 Module['signalObserver'] = (function () {
   var frames = 0;
-  Module['signalFrames'] = function () { return frames; };
+  Module['signalFrames'] = function () {
+    return frames;
+  };
   return {
-    tone: function (tone) { Module['signalTones'].push(tone); },
+    tone: function (tone) {
+      Module['signalTones'].push(tone);
+    },
     frame: function () {
       if (frames++ === 0) {
         Module['signalFirstShownAt'] = performance.now();

@@ -12,15 +12,25 @@
   const canvas = document.getElementById('canvas');
 
   const Labels = {
-    Space: 'Spazio', Enter: 'Invio', Escape: 'Esc', Backspace: '⌫', Period: '·', Minus: '—',
+    Space: 'Spazio',
+    Enter: 'Invio',
+    Escape: 'Esc',
+    Backspace: '⌫',
+    Period: '·',
+    Minus: '—',
   };
 
   // Every key the classic screens take, for a wait that has not said.
   const EveryKey = [
     ...'12345'.split('').map((d) => ({ code: 'Digit' + d, key: d })),
-    { code: 'KeyS', key: 's' }, { code: 'KeyN', key: 'n' }, { code: 'Period', key: '.' },
-    { code: 'Minus', key: '-' }, { code: 'Space', key: ' ' }, { code: 'Enter', key: 'Enter' },
-    { code: 'Escape', key: 'Escape' }, { code: 'F1', key: 'F1' },
+    { code: 'KeyS', key: 's' },
+    { code: 'KeyN', key: 'n' },
+    { code: 'Period', key: '.' },
+    { code: 'Minus', key: '-' },
+    { code: 'Space', key: ' ' },
+    { code: 'Enter', key: 'Enter' },
+    { code: 'Escape', key: 'Escape' },
+    { code: 'F1', key: 'F1' },
   ];
 
   let offer = { keys: EveryKey, typedLine: false };

@@ -113,7 +113,10 @@ TEST_F(CourseScreensTest, EveryScreenShowsWhatItShouldAndTheScoutIsSignalhisOwn)
     ASSERT_EQ(sent.size(), 25u) << probe.output;
     std::string answer;
     for (std::size_t i = 0; i < sent.size(); i += 5) {
-        answer += (i ? " " : "") + sent.substr(i, 5);
+        if (i != 0) {
+            answer += ' ';
+        }
+        answer += sent.substr(i, 5);
     }
 
     std::filesystem::remove_all(session.dir.path());

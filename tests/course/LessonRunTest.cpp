@@ -93,9 +93,9 @@ TEST(LessonRunTest, ARightAnswerScoresAHundredAndOpensLessonTwoInTheRecord) {
 TEST(LessonRunTest, AnAnswerWithErrorsScoresThemAndKeepsTheLesson) {
     LessonRun run;
     run.firstLesson([](std::string heard) {
-        heard.erase(1, 1);     // the second character dropped
-        heard[7] = 'e';        // one of the second group taken for an e
-        heard.insert(14, "e"); // an e too many in the third
+        heard.erase(1, 1);        // the second character dropped
+        heard[7] = 'e';           // one of the second group taken for an e
+        heard.insert(14, 1, 'e'); // an e too many in the third
         return heard;
     });
     const AnswerAlignment expected = AnswerAlignment::of(run.heard, run.typed);

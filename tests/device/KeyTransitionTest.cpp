@@ -18,8 +18,11 @@ std::vector<std::string> transitionsSeen(TestMachine& m) {
     std::vector<std::string> seen;
     for (;;) {
         while (auto t = m.device.takeKeyTransition()) {
-            seen.push_back((t->down ? "v" : "^") + std::to_string(t->scanCode) + "@" +
-                           std::to_string(t->at));
+            std::string text(1, t->down ? 'v' : '^');
+            text += std::to_string(t->scanCode);
+            text += '@';
+            text += std::to_string(t->at);
+            seen.push_back(text);
         }
         if (!m.platform.keysPending()) {
             return seen;

@@ -4,7 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { openBrowser, openEdition, playSteps, runSignalscript, waitForPicture } from './harness.mjs';
+import {
+  openBrowser,
+  openEdition,
+  playSteps,
+  runSignalscript,
+  waitForPicture,
+} from './harness.mjs';
 import { readIndexedPng } from './png.mjs';
 
 const files = { 'messaggi.1': 'paris paris\r\n' };
@@ -17,11 +23,18 @@ const typing = (text) => [...text].map((c) => (c === ' ' ? 'Space' : c));
 
 // signalscript's tones: start and length in milliseconds, pitch, edge.
 function loggedTones(output) {
-  return output.split('\n').filter((line) => line.startsWith('tone ')).map((line) => {
-    const [, , , , start, , hertz, , , ms, , edge] = line.split(' ');
-    return { start: Number(start) * 1000, hertz: Number(hertz), length: Number(ms),
-      edge: Number(edge) };
-  });
+  return output
+    .split('\n')
+    .filter((line) => line.startsWith('tone '))
+    .map((line) => {
+      const [, , , , start, , hertz, , , ms, , edge] = line.split(' ');
+      return {
+        start: Number(start) * 1000,
+        hertz: Number(hertz),
+        length: Number(ms),
+        edge: Number(edge),
+      };
+    });
 }
 
 test("the course's canvas and tones agree with signalscript's", async () => {
@@ -31,11 +44,18 @@ test("the course's canvas and tones agree with signalscript's", async () => {
     {
       script: 'key 3\nuntil Trasmissione finita within 60\ntones\n',
       keys: ['3'],
-      settle: (page) => page.waitForFunction(() => {
-        const tones = Module.signalTones;
-        const last = tones[27];
-        return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
-      }, null, { polling: 100, timeout: 40000 }).catch((timeout) => timeout), // counted below
+      settle: (page) =>
+        page
+          .waitForFunction(
+            () => {
+              const tones = Module.signalTones;
+              const last = tones[27];
+              return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
+            },
+            null,
+            { polling: 100, timeout: 40000 },
+          )
+          .catch((timeout) => timeout), // counted below
       within: 40000,
       shot: 'sent',
       atPage: (page) => page.evaluate(() => Module.signalTones.slice()),
@@ -54,10 +74,14 @@ test("the course's canvas and tones agree with signalscript's", async () => {
   assert.equal(played.length, 28, 'the tones of "paris paris" in the page');
   played.forEach((tone, i) => {
     const start = (tone.programStart - played[0].programStart) * 1000;
-    assert.ok(Math.abs(start - (logged[i].start - logged[0].start)) < 10.5,
-      `tone ${i}: starts ${start} ms after the first, signalscript ${logged[i].start - logged[0].start}`);
-    assert.ok(Math.abs(tone.length * 1000 - logged[i].length) < 0.01,
-      `tone ${i}: length ${tone.length * 1000} ms, signalscript ${logged[i].length}`);
+    assert.ok(
+      Math.abs(start - (logged[i].start - logged[0].start)) < 10.5,
+      `tone ${i}: starts ${start} ms after the first, signalscript ${logged[i].start - logged[0].start}`,
+    );
+    assert.ok(
+      Math.abs(tone.length * 1000 - logged[i].length) < 0.01,
+      `tone ${i}: length ${tone.length * 1000} ms, signalscript ${logged[i].length}`,
+    );
     assert.equal(tone.hertz, logged[i].hertz, `tone ${i}: pitch`);
     assert.equal(tone.wave, 'sine', `tone ${i}: a sine`);
     assert.equal(tone.edgeMs, logged[i].edge, `tone ${i}: its edge`);
@@ -81,14 +105,23 @@ test("a learner's record survives a reload", async () => {
     const saved = await page.evaluate(() => Array.from(Module.FS.readFile('/trainer/corso._41da')));
     await page.reload();
     page = await openEdition(browser, 'corso', page);
-    const after = await page.evaluate(() => Module.FS.readdir('/trainer').includes('corso._41da') &&
-      Array.from(Module.FS.readFile('/trainer/corso._41da')));
+    const after = await page.evaluate(
+      () =>
+        Module.FS.readdir('/trainer').includes('corso._41da') &&
+        Array.from(Module.FS.readFile('/trainer/corso._41da')),
+    );
     assert.deepEqual(after, saved, 'the record after the reload');
-    assert.deepEqual(await page.$$eval('#course-file-list li .name',
-      (names) => names.map((name) => name.textContent)), ['corso._41da'], 'the panel lists it');
+    assert.deepEqual(
+      await page.$$eval('#course-file-list li .name', (names) =>
+        names.map((name) => name.textContent),
+      ),
+      ['corso._41da'],
+      'the panel lists it',
+    );
     // The learner is in the list, as signalscript shows it with the same record.
-    const shots = runSignalscript('corso', 'until Chi si allena?\nshot list.png\n',
-      { 'corso._41da': Buffer.from(saved) });
+    const shots = runSignalscript('corso', 'until Chi si allena?\nshot list.png\n', {
+      'corso._41da': Buffer.from(saved),
+    });
     const picture = readIndexedPng(path.join(shots.directory, 'list.png'));
     shots.remove();
     assert.equal((await waitForPicture(page, picture)).differing, 0, 'the list of learners');
@@ -107,11 +140,15 @@ test('the straight key held with the mouse keys the sending coach', async () => 
       await page.waitForTimeout(150);
     }
     const area = await page.$('#straight-key');
-    assert.ok(area && await area.isVisible(), 'the key area is there');
+    assert.ok(area && (await area.isVisible()), 'the key area is there');
     const box = await area.boundingBox();
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     // "k" at 15 WPM: a dash, a dot and a dash of 240, 80 and 240 ms, 80 ms apart.
-    for (const [held, gap] of [[240, 80], [80, 80], [240, 600]]) {
+    for (const [held, gap] of [
+      [240, 80],
+      [80, 80],
+      [240, 600],
+    ]) {
       await page.mouse.down();
       await page.waitForTimeout(held);
       await page.mouse.up();
@@ -119,10 +156,15 @@ test('the straight key held with the mouse keys the sending coach', async () => 
     }
     await page.focus('#canvas');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => /invio/.test(new TextDecoder('latin1').decode(
-      Module.FS.readFile('/trainer/corso._41da'))), null, { timeout: 10000 });
-    const record = await page.evaluate(() => new TextDecoder('latin1').decode(
-      Module.FS.readFile('/trainer/corso._41da')));
+    await page.waitForFunction(
+      () =>
+        /invio/.test(new TextDecoder('latin1').decode(Module.FS.readFile('/trainer/corso._41da'))),
+      null,
+      { timeout: 10000 },
+    );
+    const record = await page.evaluate(() =>
+      new TextDecoder('latin1').decode(Module.FS.readFile('/trainer/corso._41da')),
+    );
     assert.match(record, /^invio .*testo k$/m, 'the sending in the record');
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {

@@ -25,8 +25,11 @@ function findChromium() {
 // Serves the site on a free port of 127.0.0.1; resolves with the server and its address.
 export function serve(directory = site) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-      '--directory', directory], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn(
+      'python3',
+      ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', directory],
+      { stdio: ['ignore', 'pipe', 'pipe'] },
+    );
     let seen = '';
     server.stdout.on('data', (chunk) => {
       seen += chunk;
@@ -40,8 +43,14 @@ export function serve(directory = site) {
   });
 }
 
-export const ChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+export const ChromiumFlags = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 // A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
 // `device` gives the page's size and kind (playwright's viewport, deviceScaleFactor,
@@ -99,9 +108,11 @@ export async function openBrowser({ device = {}, args = [], audio = false } = {}
 
 // Opens an edition's page and waits until the program has drawn its first picture.
 export async function openEdition(browser, edition, page = null) {
-  page = page || browser.context.pages()[0] || await browser.context.newPage();
+  page = page || browser.context.pages()[0] || (await browser.context.newPage());
   await page.goto(browser.address + '?edition=' + edition);
-  await page.waitForFunction(() => window.Module && Module.signalFrames && Module.signalFrames() > 0);
+  await page.waitForFunction(
+    () => window.Module && Module.signalFrames && Module.signalFrames() > 0,
+  );
   await page.focus('#canvas');
   return page;
 }
@@ -127,7 +138,9 @@ async function pressTogether(page, keys) {
     const canvas = document.getElementById('canvas');
     for (const { key, code } of events) {
       for (const type of ['keydown', 'keyup']) {
-        canvas.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
+        canvas.dispatchEvent(
+          new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }),
+        );
       }
     }
   }, events);
@@ -141,7 +154,9 @@ export function runSignalscript(edition, script, files = {}) {
     writeFileSync(path.join(directory, name), bytes);
   }
   const output = execFileSync(signalscript, ['--edition', edition, '--dir', directory, '-'], {
-    cwd: directory, input: script, encoding: 'latin1',
+    cwd: directory,
+    input: script,
+    encoding: 'latin1',
   });
   return { directory, output, remove: () => rmSync(directory, { recursive: true, force: true }) };
 }
@@ -152,69 +167,80 @@ export function runSignalscript(edition, script, files = {}) {
 // milliseconds, so the canvas is looked at again only after the program has drawn into it.
 export async function waitForPicture(page, picture, timeoutMs = 10000) {
   const expected = Buffer.from(picture.rgba).toString('base64');
-  return page.evaluate(async ({ expected, width, height, timeoutMs }) => {
-    const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
-    const canvas = document.getElementById('canvas');
-    // The test reads a copy, so that its many reads do not slow the page's own canvas.
-    const copy = document.createElement('canvas');
-    const context = copy.getContext('2d', { willReadFrequently: true });
-    const until = performance.now() + timeoutMs;
-    let last = { differing: -1, width: canvas.width, height: canvas.height };
-    let lookedAtFrame = -1;
-    for (;;) {
-      const frame = Module.signalFrames();
-      if (frame !== lookedAtFrame && canvas.width === width && canvas.height === height) {
-        lookedAtFrame = frame;
-        copy.width = width;
-        copy.height = height;
-        context.drawImage(canvas, 0, 0);
-        const have = context.getImageData(0, 0, width, height).data;
-        let differing = 0;
-        for (let i = 0; i < have.length; i += 4) {
-          if (have[i] !== want[i] || have[i + 1] !== want[i + 1] || have[i + 2] !== want[i + 2]) {
-            ++differing;
+  return page.evaluate(
+    async ({ expected, width, height, timeoutMs }) => {
+      const want = Uint8Array.from(atob(expected), (c) => c.charCodeAt(0));
+      const canvas = document.getElementById('canvas');
+      // The test reads a copy, so that its many reads do not slow the page's own canvas.
+      const copy = document.createElement('canvas');
+      const context = copy.getContext('2d', { willReadFrequently: true });
+      const until = performance.now() + timeoutMs;
+      let last = { differing: -1, width: canvas.width, height: canvas.height };
+      let lookedAtFrame = -1;
+      for (;;) {
+        const frame = Module.signalFrames();
+        if (frame !== lookedAtFrame && canvas.width === width && canvas.height === height) {
+          lookedAtFrame = frame;
+          copy.width = width;
+          copy.height = height;
+          context.drawImage(canvas, 0, 0);
+          const have = context.getImageData(0, 0, width, height).data;
+          let differing = 0;
+          for (let i = 0; i < have.length; i += 4) {
+            if (have[i] !== want[i] || have[i + 1] !== want[i + 1] || have[i + 2] !== want[i + 2]) {
+              ++differing;
+            }
+          }
+          last = { differing, width, height };
+          if (differing === 0) {
+            return last;
           }
         }
-        last = { differing, width, height };
-        if (differing === 0) {
+        if (performance.now() > until) {
           return last;
         }
+        await new Promise((resolve) => setTimeout(resolve, 15));
       }
-      if (performance.now() > until) {
-        return last;
-      }
-      await new Promise((resolve) => setTimeout(resolve, 15));
-    }
-  }, { expected, width: picture.width, height: picture.height, timeoutMs });
+    },
+    { expected, width: picture.width, height: picture.height, timeoutMs },
+  );
 }
 
 // The message files IndexedDB holds, name to contents (as Latin-1 text), read afresh: what a
 // new tab would find.
-export const savedInIndexedDb = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-  const open = indexedDB.open('/trainer');
-  open.onerror = () => reject(open.error);
-  open.onsuccess = () => {
-    const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
-    const keys = store.getAllKeys();
-    const values = store.getAll();
-    values.onsuccess = () => {
-      const found = {};
-      keys.result.forEach((key, i) => {
-        const name = key.split('/').pop();
-        if (name.startsWith('messaggi.')) {
-          found[name] = new TextDecoder('latin1').decode(values.result[i].contents);
-        }
-      });
-      open.result.close();
-      resolve(found);
-    };
-  };
-}));
+export const savedInIndexedDb = (page) =>
+  page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('/trainer');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const store = open.result.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+          const keys = store.getAllKeys();
+          const values = store.getAll();
+          values.onsuccess = () => {
+            const found = {};
+            keys.result.forEach((key, i) => {
+              const name = key.split('/').pop();
+              if (name.startsWith('messaggi.')) {
+                found[name] = new TextDecoder('latin1').decode(values.result[i].contents);
+              }
+            });
+            open.result.close();
+            resolve(found);
+          };
+        };
+      }),
+  );
 
 // Puts message files into the page's folder (and IndexedDB) before the program reads them.
 export async function putFiles(page, files) {
-  const encoded = Object.fromEntries(Object.entries(files).map(
-    ([name, bytes]) => [name, Buffer.from(bytes, 'latin1').toString('base64')]));
+  const encoded = Object.fromEntries(
+    Object.entries(files).map(([name, bytes]) => [
+      name,
+      Buffer.from(bytes, 'latin1').toString('base64'),
+    ]),
+  );
   await page.evaluate(async (encoded) => {
     for (const [name, base64] of Object.entries(encoded)) {
       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -264,9 +290,14 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // its `keys`; `text`, what a phone's keyboard types into the page's text field then.
 // `browser` is what openBrowser is given. `beforeLoad`, when given, is a function that runs in
 // the page before any of its scripts.
-export async function playSteps(edition, files, steps,
-  { screenshot, setup, browser: kind, beforeLoad } = {}) {
-  const script = steps.map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
+export async function playSteps(
+  edition,
+  files,
+  steps,
+  { screenshot, setup, browser: kind, beforeLoad } = {},
+) {
+  const script = steps
+    .map((step) => step.script + (step.shot ? `shot ${step.shot}.png\n` : ''))
     .join('');
   const shots = runSignalscript(edition, script, files);
   const browser = await openBrowser(kind);
@@ -307,10 +338,16 @@ export async function playSteps(edition, files, steps,
           await page.screenshot({ path: screenshot.file });
         }
         if (seen.differing !== 0) {
-          const kept = keepForLooking(edition, step.shot, shots.directory,
-            await page.evaluate(() => document.getElementById('canvas').toDataURL()));
-          throw new Error(`${edition}, ${step.shot}: the canvas is not signalscript's shot: ` +
-            `${JSON.stringify(seen)}; both are in ${kept}`);
+          const kept = keepForLooking(
+            edition,
+            step.shot,
+            shots.directory,
+            await page.evaluate(() => document.getElementById('canvas').toDataURL()),
+          );
+          throw new Error(
+            `${edition}, ${step.shot}: the canvas is not signalscript's shot: ` +
+              `${JSON.stringify(seen)}; both are in ${kept}`,
+          );
         }
       }
       if (step.atPage) {

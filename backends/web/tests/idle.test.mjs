@@ -29,9 +29,13 @@ const Message = { 'messaggi.1': 'e\r\n' };
 
 // Seconds from the key that starts the phrase to its first tone, in signalscript.
 function keyToDotSeconds() {
-  const run = runSignalscript('hi', 'key Space\nuntil Termine trasmissioni\nkey 1\n' +
-    'until Vuoi scegliere\nkey s\nuntil Quale vuoi\ntype 1\nkey Return\n' +
-    'until Pronto a trasmettere\nwait 3\nscreen\nkey Space\nwait 5\ntones\n', Message);
+  const run = runSignalscript(
+    'hi',
+    'key Space\nuntil Termine trasmissioni\nkey 1\n' +
+      'until Vuoi scegliere\nkey s\nuntil Quale vuoi\ntype 1\nkey Return\n' +
+      'until Pronto a trasmettere\nwait 3\nscreen\nkey Space\nwait 5\ntones\n',
+    Message,
+  );
   run.remove();
   const pressed = Number(/^screen at ([0-9.]+)/m.exec(run.output)[1]);
   const tone = Number(/^tone at ([0-9.]+)/m.exec(run.output)[1]);
@@ -41,8 +45,10 @@ function keyToDotSeconds() {
 const Waits = [
   { what: 'the main menu', keys: [] },
   { what: 'a one-key option', keys: ['3'] },
-  { what: 'the key that starts the phrase',
-    keys: ['Enter', 'Enter', 'Enter', 'Enter', '1', 's', '1', 'Enter'] },
+  {
+    what: 'the key that starts the phrase',
+    keys: ['Enter', 'Enter', 'Enter', 'Enter', '1', 's', '1', 'Enter'],
+  },
 ];
 
 test('a wait for a key sets no timer, and the clock reads right when the key comes', async () => {
@@ -60,8 +66,11 @@ test('a wait for a key sets no timer, and the clock reads right when the key com
       await page.waitForTimeout(700);
       const before = await page.evaluate(() => window.timersSet);
       await page.waitForTimeout(3000);
-      assert.equal(await page.evaluate(() => window.timersSet) - before, 0,
-        `timers set in 3 s at ${wait.what}`);
+      assert.equal(
+        (await page.evaluate(() => window.timersSet)) - before,
+        0,
+        `timers set in 3 s at ${wait.what}`,
+      );
     }
     // The phrase's one dot comes as long after the key that starts it as in signalscript,
     // after a wait of seconds without a tick.
@@ -70,9 +79,11 @@ test('a wait for a key sets no timer, and the clock reads right when the key com
     await page.waitForFunction(() => Module.signalTones.length > 0, null, { timeout: 10000 });
     const due = await page.evaluate(() => Module.signalTones.at(-1).due);
     const expected = keyToDotSeconds() * 1000;
-    assert.ok(Math.abs(due - pressedAt - expected) < 2 * TickMs,
+    assert.ok(
+      Math.abs(due - pressedAt - expected) < 2 * TickMs,
       `the dot is due ${(due - pressedAt).toFixed(1)} ms after its key, signalscript's ` +
-      `${expected.toFixed(1)} ms`);
+        `${expected.toFixed(1)} ms`,
+    );
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {
     await browser.close();
@@ -88,8 +99,11 @@ function changedBounds(before, after) {
   for (let y = 0; y < after.height; ++y) {
     for (let x = 0; x < after.width; ++x) {
       const i = 4 * (y * after.width + x);
-      if (before.rgba[i] !== after.rgba[i] || before.rgba[i + 1] !== after.rgba[i + 1] ||
-          before.rgba[i + 2] !== after.rgba[i + 2]) {
+      if (
+        before.rgba[i] !== after.rgba[i] ||
+        before.rgba[i + 1] !== after.rgba[i + 1] ||
+        before.rgba[i + 2] !== after.rgba[i + 2]
+      ) {
         left = Math.min(left, x);
         right = Math.max(right, x);
         top = Math.min(top, y);
@@ -113,35 +127,47 @@ const ToOptions = 'key 3\nuntil Suono\nwait 0.5\n';
 
 for (const edition of ['hi', 'lo']) {
   test(`only the part of the screen that changed goes into the canvas (${edition})`, async () => {
-    const shots = runSignalscript(edition, ToMenu + 'shot menu.png\n' + ToOptions +
-      'shot options.png\n');
+    const shots = runSignalscript(
+      edition,
+      ToMenu + 'shot menu.png\n' + ToOptions + 'shot options.png\n',
+    );
     let changed;
     try {
-      changed = changedBounds(readIndexedPng(path.join(shots.directory, 'menu.png')),
-        readIndexedPng(path.join(shots.directory, 'options.png')));
+      changed = changedBounds(
+        readIndexedPng(path.join(shots.directory, 'menu.png')),
+        readIndexedPng(path.join(shots.directory, 'options.png')),
+      );
     } finally {
       shots.remove();
     }
     let atMenu = 0;
     const steps = [
       {
-        script: ToMenu, keys: ['Space'], shot: 'menu',
+        script: ToMenu,
+        keys: ['Space'],
+        shot: 'menu',
         atPage: async (page) => {
           atMenu = await page.evaluate(() => window.uploads.length);
           return atMenu;
         },
       },
       {
-        script: ToOptions, keys: ['3'], shot: 'options',
+        script: ToOptions,
+        keys: ['3'],
+        shot: 'options',
         atPage: (page) => page.evaluate((from) => window.uploads.slice(from), atMenu),
       },
     ];
-    const { problems, looks } = await playSteps(edition, {}, steps,
-      { beforeLoad: countTimersAndUploads });
+    const { problems, looks } = await playSteps(edition, {}, steps, {
+      beforeLoad: countTimersAndUploads,
+    });
     const uploads = looks[1];
     assert.ok(uploads.length > 0, 'the options screen went into the canvas');
-    assert.deepEqual(boundsOf(uploads), changed,
-      'the bounds of what went into the canvas, against those of what changed');
+    assert.deepEqual(
+      boundsOf(uploads),
+      changed,
+      'the bounds of what went into the canvas, against those of what changed',
+    );
     assert.deepEqual(problems, [], 'the browser console');
   });
 }

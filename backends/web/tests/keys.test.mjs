@@ -5,7 +5,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { openBrowser, openEdition, playSteps, runSignalscript, waitForPicture } from './harness.mjs';
+import {
+  openBrowser,
+  openEdition,
+  playSteps,
+  runSignalscript,
+  waitForPicture,
+} from './harness.mjs';
 import { readIndexedPng } from './png.mjs';
 
 const files = { 'messaggi.1': 'sos\r\n' };
@@ -16,8 +22,10 @@ function steps(edition) {
     { script: 'key Space\nuntil Termine trasmissioni\n', keys: ['Space'], shot: 'menu' },
     // Sound off, transcription off, speed 3 (and day kept): one key each.
     {
-      script: 'key 3\nuntil Suono\nkey 0\nuntil Trascrizione\nkey 0\nuntil Velocita\nkey 3\n' +
-        (hi ? 'until diurna\nkey Return\n' : '') + 'until Termine trasmissioni\nwait 0.5\n',
+      script:
+        'key 3\nuntil Suono\nkey 0\nuntil Trascrizione\nkey 0\nuntil Velocita\nkey 3\n' +
+        (hi ? 'until diurna\nkey Return\n' : '') +
+        'until Termine trasmissioni\nwait 0.5\n',
       keys: ['3', '0', '0', '3', ...(hi ? ['Enter'] : [])],
       pause: 400,
       shot: 'options-taken',
@@ -25,8 +33,10 @@ function steps(edition) {
     // The options screen again, showing the new values; Return keeps each.
     { script: 'key 3\nuntil Suono\nwait 0.5\n', keys: ['3'], shot: 'options-shown' },
     {
-      script: 'key Return\nuntil Trascrizione\nkey Return\nuntil Velocita\nkey Return\n' +
-        (hi ? 'until diurna\nkey Return\n' : '') + 'until Termine trasmissioni\nwait 0.5\n',
+      script:
+        'key Return\nuntil Trascrizione\nkey Return\nuntil Velocita\nkey Return\n' +
+        (hi ? 'until diurna\nkey Return\n' : '') +
+        'until Termine trasmissioni\nwait 0.5\n',
       keys: hi ? ['Enter', 'Enter', 'Enter', 'Enter'] : ['Enter', 'Enter', 'Enter'],
       pause: 400,
       shot: 'options-kept',
@@ -40,7 +50,8 @@ function steps(edition) {
     },
     // Message 1 at speed 3, and 9 pressed while it is sent.
     {
-      script: 'key 1\nuntil Vuoi scegliere\nkey s\nuntil Quale vuoi\ntype 1\nkey Return\n' +
+      script:
+        'key 1\nuntil Vuoi scegliere\nkey s\nuntil Quale vuoi\ntype 1\nkey Return\n' +
         'until Pronto a trasmettere\nkey Space\nwait 1\nkey 9\nuntil rispondere\n',
       keys: ['1', 's', '1', 'Enter', 'Space'],
       pause: 300,
@@ -65,7 +76,7 @@ for (const edition of ['hi', 'lo']) {
   });
 }
 
-test('the browser keeps none of the program\'s keys, and Alt+Enter is full screen', async () => {
+test("the browser keeps none of the program's keys, and Alt+Enter is full screen", async () => {
   const browser = await openBrowser();
   try {
     const page = await openEdition(browser, 'hi');
@@ -77,8 +88,23 @@ test('the browser keeps none of the program\'s keys, and Alt+Enter is full scree
         }
       });
     });
-    const programKeys = ['F1', 'Tab', 'Backspace', 'Space', 'Digit1', 'Digit9', 'Escape',
-      'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Period', 'Minus', 'Enter', 'KeyP'];
+    const programKeys = [
+      'F1',
+      'Tab',
+      'Backspace',
+      'Space',
+      'Digit1',
+      'Digit9',
+      'Escape',
+      'ArrowUp',
+      'ArrowDown',
+      'ArrowLeft',
+      'ArrowRight',
+      'Period',
+      'Minus',
+      'Enter',
+      'KeyP',
+    ];
     for (const key of programKeys) {
       await page.keyboard.press(key);
     }
@@ -95,9 +121,34 @@ test('the browser keeps none of the program\'s keys, and Alt+Enter is full scree
     const shots = runSignalscript('hi', 'key Space\nuntil Termine trasmissioni\nshot menu.png\n');
     const menu = readIndexedPng(path.join(shots.directory, 'menu.png'));
     shots.remove();
-    assert.notEqual((await waitForPicture(page, menu, 1500)).differing, 0, 'Alt+Enter ended the title');
+    assert.notEqual(
+      (await waitForPicture(page, menu, 1500)).differing,
+      0,
+      'Alt+Enter ended the title',
+    );
     await page.keyboard.press('Space');
     assert.equal((await waitForPicture(page, menu)).differing, 0, 'a key ends the title');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the key line names the keys of the edition shown', async () => {
+  const cases = [
+    { edition: 'hi', shown: /ripete la frase/, notShown: /voci del menu/ },
+    { edition: 'lo', shown: /ripete la frase/, notShown: /voci del menu/ },
+    { edition: 'corso', shown: /voci del menu.*Spazio/s, notShown: /ripete la frase/ },
+  ];
+  const browser = await openBrowser();
+  try {
+    for (const { edition, shown, notShown } of cases) {
+      const page = await openEdition(browser, edition);
+      const line = await page.locator('#keys').innerText();
+      assert.match(line, shown, edition);
+      assert.doesNotMatch(line, notShown, edition);
+      assert.match(line, /Alt\s*\+\s*Invio\s*schermo intero/, edition);
+    }
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {
     await browser.close();

@@ -39,31 +39,42 @@ async function shownAt(page, cssWidth, cssHeight) {
     content: `#canvas, #view { position: fixed; left: 0; top: 0; z-index: 1;
       width: ${cssWidth}px !important; height: ${cssHeight}px !important; }`,
   });
-  const fixture = await page.evaluate(({ spacing }) => new Promise((resolve) => {
-    const canvas = document.getElementById('canvas');
-    const context = canvas.getContext('2d');
-    // The program shows nothing new while its menu waits for a key: the fixture stays.
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    context.fillStyle = '#fff';
-    for (let y = spacing; y + spacing < canvas.height; y += spacing) {
-      for (let x = spacing; x + spacing < canvas.width; x += spacing) {
-        context.fillRect(x, y, 1, 1);
-      }
-    }
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      Module.onFrameShown();
-      resolve({ width: canvas.width, height: canvas.height });
-    }));
-  }), { spacing: Spacing });
+  const fixture = await page.evaluate(
+    ({ spacing }) =>
+      new Promise((resolve) => {
+        const canvas = document.getElementById('canvas');
+        const context = canvas.getContext('2d');
+        // The program shows nothing new while its menu waits for a key: the fixture stays.
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, canvas.width, canvas.height);
+        context.fillStyle = '#fff';
+        for (let y = spacing; y + spacing < canvas.height; y += spacing) {
+          for (let x = spacing; x + spacing < canvas.width; x += spacing) {
+            context.fillRect(x, y, 1, 1);
+          }
+        }
+        requestAnimationFrame(() =>
+          requestAnimationFrame(() => {
+            Module.onFrameShown();
+            resolve({ width: canvas.width, height: canvas.height });
+          }),
+        );
+      }),
+    { spacing: Spacing },
+  );
   const png = await page.screenshot({ clip: { x: 0, y: 0, width: cssWidth, height: cssHeight } });
   const shot = await page.evaluate(async (base64) => {
-    const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+    const image = await createImageBitmap(
+      await (await fetch('data:image/png;base64,' + base64)).blob(),
+    );
     const copy = new OffscreenCanvas(image.width, image.height);
     const context = copy.getContext('2d');
     context.drawImage(image, 0, 0);
-    return { width: image.width, height: image.height,
-      rgba: Array.from(context.getImageData(0, 0, image.width, image.height).data) };
+    return {
+      width: image.width,
+      height: image.height,
+      rgba: Array.from(context.getImageData(0, 0, image.width, image.height).data),
+    };
   }, png.toString('base64'));
   return { fixture, shot };
 }
@@ -74,30 +85,38 @@ const scales = [
 ];
 
 for (const { name, scaleX, scaleY, sharpPeak } of scales) {
-  test(`every pixel of the screen gives the same light at ${scaleX} x ${scaleY} (${name})`,
-    async () => {
-      const browser = await openBrowser({ device: { viewport: { width: 1400, height: 1100 } } });
-      try {
-        const page = await openEdition(browser, 'hi');
-        await page.keyboard.press('Space');
-        await page.waitForTimeout(1000);
-        const cssWidth = Math.round(640 * scaleX);
-        const cssHeight = Math.round(350 * scaleY);
-        const { fixture, shot } = await shownAt(page, cssWidth, cssHeight);
-        assert.deepEqual([shot.width, shot.height], [cssWidth, cssHeight]);
-        const pixels = lonePixels(shot, cssWidth / fixture.width, cssHeight / fixture.height,
-          fixture.width, fixture.height);
-        const lights = pixels.map((pixel) => pixel.light);
-        const least = Math.min(...lights);
-        const most = Math.max(...lights);
-        assert.ok(least > 0.85 && most < 1.15,
-          `the light of a pixel runs from ${least.toFixed(2)} to ${most.toFixed(2)} of its area`);
-        const dullest = pixels.reduce((a, b) => (a.peak < b.peak ? a : b));
-        assert.ok(dullest.peak >= sharpPeak,
-          `a pixel blurs to at most ${dullest.peak.toFixed(2)} at ${dullest.sx},${dullest.sy}`);
-        assert.deepEqual(browser.problems, [], 'the browser console');
-      } finally {
-        await browser.close();
-      }
-    });
+  test(`every pixel of the screen gives the same light at ${scaleX} x ${scaleY} (${name})`, async () => {
+    const browser = await openBrowser({ device: { viewport: { width: 1400, height: 1100 } } });
+    try {
+      const page = await openEdition(browser, 'hi');
+      await page.keyboard.press('Space');
+      await page.waitForTimeout(1000);
+      const cssWidth = Math.round(640 * scaleX);
+      const cssHeight = Math.round(350 * scaleY);
+      const { fixture, shot } = await shownAt(page, cssWidth, cssHeight);
+      assert.deepEqual([shot.width, shot.height], [cssWidth, cssHeight]);
+      const pixels = lonePixels(
+        shot,
+        cssWidth / fixture.width,
+        cssHeight / fixture.height,
+        fixture.width,
+        fixture.height,
+      );
+      const lights = pixels.map((pixel) => pixel.light);
+      const least = Math.min(...lights);
+      const most = Math.max(...lights);
+      assert.ok(
+        least > 0.85 && most < 1.15,
+        `the light of a pixel runs from ${least.toFixed(2)} to ${most.toFixed(2)} of its area`,
+      );
+      const dullest = pixels.reduce((a, b) => (a.peak < b.peak ? a : b));
+      assert.ok(
+        dullest.peak >= sharpPeak,
+        `a pixel blurs to at most ${dullest.peak.toFixed(2)} at ${dullest.sx},${dullest.sy}`,
+      );
+      assert.deepEqual(browser.problems, [], 'the browser console');
+    } finally {
+      await browser.close();
+    }
+  });
 }

@@ -8,7 +8,11 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  openBrowser, openEdition, savedInIndexedDb, signalscript, waitForPicture,
+  openBrowser,
+  openEdition,
+  savedInIndexedDb,
+  signalscript,
+  waitForPicture,
 } from './harness.mjs';
 import { readIndexedPng } from './png.mjs';
 
@@ -41,7 +45,8 @@ function notWrittenScreen() {
   try {
     execFileSync(signalscript, ['--edition', 'hi', '--dir', messages, '-'], {
       cwd: folder,
-      input: 'key Space\nuntil Termine trasmissioni\nkey 4\nuntil Torna al Menu\nkey 1\n' +
+      input:
+        'key Space\nuntil Termine trasmissioni\nkey 4\nuntil Torna al Menu\nkey 1\n' +
         'until Prego\ntype ccc\nkey Return\nkey Return\nuntil Batti un tasto\nshot error.png\n',
     });
     return readIndexedPng(path.join(folder, 'error.png'));
@@ -51,8 +56,12 @@ function notWrittenScreen() {
   }
 }
 
-const inFolder = (page) => page.evaluate(() =>
-  Module.FS.readdir('/trainer').filter((name) => name.startsWith('messaggi.')).sort());
+const inFolder = (page) =>
+  page.evaluate(() =>
+    Module.FS.readdir('/trainer')
+      .filter((name) => name.startsWith('messaggi.'))
+      .sort(),
+  );
 
 const Refusals = [
   {
@@ -92,8 +101,11 @@ test('a write IndexedDB refuses or aborts fails in the program, never hangs', as
       assert.equal(seen.differing, 0, what + ': the error line, as signalscript shows it');
       assert.deepEqual(await inFolder(page), [], what + ': nothing added');
       assert.deepEqual(await savedInIndexedDb(page), {}, what + ': nothing stored');
-      assert.ok(browser.problems.length > 0 && browser.problems.every((problem) =>
-        /could not be stored in IndexedDB/.test(problem)), what + ': ' + browser.problems);
+      assert.ok(
+        browser.problems.length > 0 &&
+          browser.problems.every((problem) => /could not be stored in IndexedDB/.test(problem)),
+        what + ': ' + browser.problems,
+      );
     } finally {
       await browser.close();
     }
@@ -194,7 +206,10 @@ test('a browser that gives no IndexedDB says so, and the program runs without sa
     await addInEditor(page, 'uno');
     await page.waitForTimeout(1500);
     assert.deepEqual(await inFolder(page), [], 'the write failed');
-    assert.ok(browser.problems.some((problem) => /SecurityError/.test(problem)), browser.problems);
+    assert.ok(
+      browser.problems.some((problem) => /SecurityError/.test(problem)),
+      browser.problems,
+    );
   } finally {
     await browser.close();
   }

@@ -11,28 +11,38 @@ const files = { 'messaggi.1': 'sos\r\n' };
 
 function speedNine(hi) {
   return {
-    script: 'key 3\nuntil Suono\nkey Return\nuntil Trascrizione\nkey Return\nuntil Velocita\n' +
-      'key 9\n' + (hi ? 'until diurna\nkey Return\n' : '') + 'until Termine trasmissioni\n',
+    script:
+      'key 3\nuntil Suono\nkey Return\nuntil Trascrizione\nkey Return\nuntil Velocita\n' +
+      'key 9\n' +
+      (hi ? 'until diurna\nkey Return\n' : '') +
+      'until Termine trasmissioni\n',
     keys: ['3', 'Enter', 'Enter', '9', ...(hi ? ['Enter'] : [])],
     pause: 400,
   };
 }
 
 const ToPhrase = 'key Space\nuntil Termine trasmissioni\n';
-const ChooseMessage = 'key 1\nuntil Vuoi scegliere\nkey s\nuntil Quale vuoi\ntype 1\n' +
+const ChooseMessage =
+  'key 1\nuntil Vuoi scegliere\nkey s\nuntil Quale vuoi\ntype 1\n' +
   'key Return\nuntil Pronto a trasmettere\n';
 
 // The phrase's tones in signalscript's log, with starts in ticks of the program's clock.
 function loggedPhrase(edition, waitBeforeSpace) {
-  const script = ToPhrase + speedNine(edition === 'hi').script + ChooseMessage +
+  const script =
+    ToPhrase +
+    speedNine(edition === 'hi').script +
+    ChooseMessage +
     `wait ${waitBeforeSpace.toFixed(4)}\ntones\nkey Space\nuntil rispondere\ntones\n`;
   const run = runSignalscript(edition, script, files);
   run.remove();
   const lines = run.output.split('\n').filter((line) => line.startsWith('tone '));
   return lines.map((line) => {
     const [, , , , start, , hertz, , ticks] = line.split(' ');
-    return { tick: Math.round(Number(start) * TicksPerSecond), hertz: Number(hertz),
-      ticks: Number(ticks) };
+    return {
+      tick: Math.round(Number(start) * TicksPerSecond),
+      hertz: Number(hertz),
+      ticks: Number(ticks),
+    };
   });
 }
 
@@ -71,11 +81,18 @@ for (const edition of ['hi', 'lo']) {
         script: 'key Space\nuntil rispondere\nwait 0.5\n',
         keys: ['Space'],
         // The phrase is sent and heard out before the canvas is read.
-        settle: (page) => page.waitForFunction((before) => {
-          const tones = Module.signalTones;
-          const last = tones[before + 8];
-          return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
-        }, tonesBefore, { polling: 100, timeout: 20000 }).catch((timeout) => timeout), // counted below
+        settle: (page) =>
+          page
+            .waitForFunction(
+              (before) => {
+                const tones = Module.signalTones;
+                const last = tones[before + 8];
+                return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
+              },
+              tonesBefore,
+              { polling: 100, timeout: 20000 },
+            )
+            .catch((timeout) => timeout), // counted below
         shot: 'phrase-sent',
         within: 20000,
         atPage: (page) => page.evaluate(() => Module.signalTones.slice()),
@@ -84,15 +101,22 @@ for (const edition of ['hi', 'lo']) {
     const { problems, looks } = await playSteps(edition, files, steps);
     const [before, recorded] = looks;
     const played = recorded.slice(before).map((tone) => ({
-      ...tone, tick: Math.floor(tone.programStart * TicksPerSecond + 0.25) }));
+      ...tone,
+      tick: Math.floor(tone.programStart * TicksPerSecond + 0.25),
+    }));
     assert.equal(played.length, 9, 'the tones of "sos"');
     const logged = loggedPhraseFrom(edition, played[0].tick);
-    assert.deepEqual(played.map((tone) => tone.tick - played[0].tick),
-      logged.map((tone) => tone.tick - logged[0].tick), 'starts, in ticks after the first');
+    assert.deepEqual(
+      played.map((tone) => tone.tick - played[0].tick),
+      logged.map((tone) => tone.tick - logged[0].tick),
+      'starts, in ticks after the first',
+    );
     played.forEach((tone, i) => {
       assert.equal(tone.hertz, logged[i].hertz, `tone ${i}: pitch`);
-      assert.ok(Math.abs(tone.length * TicksPerSecond - logged[i].ticks) < 0.01,
-        `tone ${i}: length`);
+      assert.ok(
+        Math.abs(tone.length * TicksPerSecond - logged[i].ticks) < 0.01,
+        `tone ${i}: length`,
+      );
       assert.equal(tone.start, tone.scheduled, `tone ${i}: started when it was due`);
     });
     assert.deepEqual(problems, [], 'the browser console');
