@@ -364,8 +364,13 @@ mergeInto(LibraryManager.library, {
     oscillator.start(start);
     oscillator.stop(end);
     SignalBrowser.latestTone = envelope
-      ? { oscillator: oscillator, envelope: envelope, start: start, end: end,
-          edge: Math.min(edgeMs / 1000, (end - start) / 2) }
+      ? {
+          oscillator: oscillator,
+          envelope: envelope,
+          start: start,
+          end: end,
+          edge: Math.min(edgeMs / 1000, (end - start) / 2),
+        }
       : null;
     oscillator.onended = function () {
       oscillator.disconnect();
@@ -383,15 +388,18 @@ mergeInto(LibraryManager.library, {
       return;
     }
     var audio = SignalBrowser.audio;
-    var fallFrom = Math.max(SignalBrowser.audioTime(atMs / 1000) - tone.edge, audio.currentTime,
-                            tone.start + tone.edge);
+    var fallFrom = Math.max(
+      SignalBrowser.audioTime(atMs / 1000) - tone.edge,
+      audio.currentTime,
+      tone.start + tone.edge,
+    );
     if (fallFrom + tone.edge >= tone.end) {
       return;
     }
     var steps = 32;
     var fall = new Float32Array(steps);
     for (var i = 0; i < steps; ++i) {
-      fall[i] = 0.5 + 0.5 * Math.cos(Math.PI * i / (steps - 1));
+      fall[i] = 0.5 + 0.5 * Math.cos((Math.PI * i) / (steps - 1));
     }
     tone.envelope.gain.cancelScheduledValues(fallFrom);
     tone.envelope.gain.setValueCurveAtTime(fall, fallFrom, tone.edge);
