@@ -1,6 +1,7 @@
 #include "course/AnswerEntry.h"
 
 #include "device/DeviceLayer.h"
+#include "device/KeyEvent.h"
 
 #include <cctype>
 
@@ -8,9 +9,9 @@ namespace trainer {
 
 namespace {
 
-constexpr char Return = 13;
-constexpr char Escape = 27;
-constexpr char Backspace = 8;
+using KeyByte::Backspace;
+using KeyByte::Escape;
+using KeyByte::Return;
 
 } // namespace
 

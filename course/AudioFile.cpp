@@ -1,6 +1,7 @@
 #include "course/AudioFile.h"
 
 #include "course/ToneRender.h"
+#include "device/WavHeader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,6 @@ namespace trainer {
 namespace {
 
 constexpr std::int64_t BlockSamples = 1 << 16;
-constexpr std::int64_t MaxWavSamples = (0xFFFFFFFFll - 36) / 2; // what a RIFF length holds
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -25,32 +25,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string cannotWrite(const std::filesystem::path& file) {
     return "Impossibile scrivere il file " + file.string() + ".";
-}
-
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-}
-
-// The 44 bytes before the samples of a 16-bit mono PCM file.
-std::vector<std::uint8_t> wavHeader(int sampleRate, std::uint32_t samples) {
-    std::vector<std::uint8_t> out;
-    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
-    tag("RIFF");
-    putLittleEndian(out, 36 + 2 * samples, 4);
-    tag("WAVE");
-    tag("fmt ");
-    putLittleEndian(out, 16, 4); // the format block's size
-    putLittleEndian(out, 1, 2);  // PCM
-    putLittleEndian(out, 1, 2);  // mono
-    putLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(sampleRate) * 2, 4);
-    putLittleEndian(out, 2, 2);  // bytes a sample
-    putLittleEndian(out, 16, 2); // bits a sample
-    tag("data");
-    putLittleEndian(out, 2 * samples, 4);
-    return out;
 }
 
 std::int16_t pcm16(float sample) {
@@ -63,7 +37,7 @@ bool writeBytes(std::FILE* file, const void* bytes, std::size_t size) {
 }
 
 std::string writeWav(const std::filesystem::path& path, ToneRender& render) {
-    if (render.totalSamples() > MaxWavSamples) {
+    if (render.totalSamples() > WavMaxSamples) {
         return "Il testo e' troppo lungo per un file WAV.";
     }
     File file(std::fopen(path.c_str(), "wb"));
@@ -71,7 +45,7 @@ std::string writeWav(const std::filesystem::path& path, ToneRender& render) {
         return cannotWrite(path);
     }
     const auto total = static_cast<std::uint32_t>(render.totalSamples());
-    const std::vector<std::uint8_t> header = wavHeader(render.sampleRate(), total);
+    const auto header = wavHeader(render.sampleRate(), total);
     bool fine = writeBytes(file.get(), header.data(), header.size());
     std::vector<float> samples(BlockSamples);
     std::vector<std::uint8_t> bytes(2 * BlockSamples);

@@ -7,6 +7,7 @@
 #include "course/ScoutSignal.h"
 #include "course/SendingCoach.h"
 #include "course/ToneRender.h"
+#include "device/KeyEvent.h"
 #include "trainer/Trainer.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ namespace trainer {
 namespace {
 
 constexpr std::uint8_t SpaceScanCode = 0x39;
-constexpr char Return = 13;
-constexpr char Escape = 27;
+using KeyByte::Escape;
+using KeyByte::Return;
 constexpr int DecodedRow = 33;
 // The longest a held key sounds; its release ends the tone sooner.
 constexpr double LongestHoldMs = 60'000;

@@ -14,6 +14,7 @@
 #include "course/ResultScreen.h"
 #include "course/SettingsScreen.h"
 #include "device/DeviceLayer.h"
+#include "device/KeyEvent.h"
 #include "picture/ScenePalette.h"
 #include "picture/ScenePicture.h"
 #include "trainer/AlphabetCard.h"
@@ -27,7 +28,7 @@ namespace trainer {
 
 namespace {
 
-constexpr char Escape = 27;
+using KeyByte::Escape;
 
 void startUp(Trainer& trainer) {
     DeviceLayer& device = trainer.device;

@@ -4,6 +4,7 @@
 #include "course/CourseLayout.h"
 #include "course/CourseScreen.h"
 #include "device/DeviceLayer.h"
+#include "device/KeyEvent.h"
 #include "trainer/OneKeyAnswer.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace trainer {
 
 namespace {
 
-constexpr char Escape = 27;
+using KeyByte::Escape;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');

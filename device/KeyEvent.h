@@ -18,6 +18,13 @@ struct KeyEvent {
     bool released = false;
 };
 
+// The bytes of the keys that flows answer by name.
+namespace KeyByte {
+inline constexpr char Backspace = '\b';
+inline constexpr char Return = '\r';
+inline constexpr char Escape = '\x1b';
+} // namespace KeyByte
+
 // Which modifier and lock states make a key count as a hot key.
 enum class HotKeyStates {
     Any,       // every Shift, Ctrl, Alt and lock state

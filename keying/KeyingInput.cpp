@@ -1,6 +1,7 @@
 #include "keying/KeyingInput.h"
 
 #include "device/DeviceLayer.h"
+#include "device/KeyEvent.h"
 #include "keying/KeyingLayout.h"
 #include "keying/MorseDecoder.h"
 #include "picture/SignalDisplay.h"
@@ -15,8 +16,8 @@ namespace trainer {
 
 namespace {
 
-constexpr char Return = '\r';
-constexpr char Escape = '\x1b';
+using KeyByte::Escape;
+using KeyByte::Return;
 
 const KeyingLayout& layoutOf(const Trainer& trainer) {
     return keyingLayout(trainer.profile.edition);

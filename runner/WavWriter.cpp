@@ -1,5 +1,7 @@
 #include "runner/WavWriter.h"
 
+#include "device/WavHeader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,39 +10,6 @@ namespace trainer {
 namespace {
 
 constexpr std::uint32_t BytesPerSample = 2;
-// A RIFF file holds at most 4 GiB; that is over half a day of sound.
-constexpr std::int64_t MaxSamples = (0xFFFFFFFFll - 36) / 2;
-constexpr std::size_t HeaderBytes = 44;
-
-std::array<std::uint8_t, HeaderBytes> wavHeader(std::uint32_t sampleCount) {
-    std::uint32_t dataBytes = sampleCount * BytesPerSample;
-    std::array<std::uint8_t, HeaderBytes> header{};
-    std::size_t at = 0;
-    auto tag = [&](const char* text) {
-        for (int i = 0; i < 4; ++i) {
-            header[at++] = static_cast<std::uint8_t>(text[i]);
-        }
-    };
-    auto number = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            header[at++] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
-    };
-    tag("RIFF");
-    number(36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    number(16, 4); // size of the format block
-    number(1, 2);  // PCM
-    number(1, 2);  // mono
-    number(WavSampleRate, 4);
-    number(WavSampleRate * BytesPerSample, 4);
-    number(BytesPerSample, 2);
-    number(16, 2); // bits per sample
-    tag("data");
-    number(dataBytes, 4);
-    return header;
-}
 
 bool writeAll(std::FILE* out, const std::uint8_t* bytes, std::size_t size) {
     return std::fwrite(bytes, 1, size, out) == size;
@@ -50,14 +19,14 @@ bool writeAll(std::FILE* out, const std::uint8_t* bytes, std::size_t size) {
 std::int64_t samplesUpTo(PitTime end) {
     return std::clamp<std::int64_t>(
         (std::max<PitTime>(end, 0) * WavSampleRate + PitUnitsPerSecond / 2) / PitUnitsPerSecond, 0,
-        MaxSamples);
+        WavMaxSamples);
 }
 
 // The samples that lie wholly before a moment: a sample at or after it could still belong to
 // a tone not yet known.
 std::int64_t samplesBefore(PitTime moment) {
     return std::clamp<std::int64_t>(
-        std::max<PitTime>(moment, 0) * WavSampleRate / PitUnitsPerSecond, 0, MaxSamples);
+        std::max<PitTime>(moment, 0) * WavSampleRate / PitUnitsPerSecond, 0, WavMaxSamples);
 }
 
 } // namespace
@@ -72,13 +41,13 @@ WavWriter::WavWriter(const std::filesystem::path& file)
         spool_.reset(std::tmpfile());
         ok_ = spool_ != nullptr;
     } else {
-        auto header = wavHeader(0); // the length follows at the end
+        auto header = wavHeader(WavSampleRate, 0); // the length follows at the end
         ok_ = writeAll(out_.get(), header.data(), header.size());
     }
 }
 
 void WavWriter::add(const ToneRecord& tone) {
-    if (!ok_ || written_ == MaxSamples) {
+    if (!ok_ || written_ == WavMaxSamples) {
         return; // nothing more will be written
     }
     synth_.schedule(tone);
@@ -93,7 +62,7 @@ bool WavWriter::finish(PitTime end) {
     writeSamplesTo(count);
     flush();
     if (ok_) {
-        auto header = wavHeader(static_cast<std::uint32_t>(count));
+        auto header = wavHeader(WavSampleRate, static_cast<std::uint32_t>(count));
         ok_ = spool_ ? writeAll(out_.get(), header.data(), header.size()) && copySpool()
                      : std::fseek(out_.get(), 0, SEEK_SET) == 0 &&
                            writeAll(out_.get(), header.data(), header.size());
