@@ -78,24 +78,26 @@ class PulseSpeakerTest : public WindowFixture {
         std::this_thread::sleep_for(200ms);
         recorder.stop();
     }
-    // The server's view of the program's stream: "yes" while it is corked.
-    std::string corked() const {
+    // The server's view of the program: "yes" while it is connected but has no stream, as it
+    // rests.
+    std::string resting() const {
+        auto clients = server->pactl("list clients");
         auto inputs = server->pactl("list sink-inputs");
-        if (!inputs) {
+        if (!clients || !inputs) {
             return "no answer";
         }
-        auto at = inputs->find("Corked: ");
-        return at == std::string::npos ? "no stream"
-                                       : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
+        if (clients->find("Signal trainer") == std::string::npos) {
+            return "not connected";
+        }
+        return inputs->find("Sink Input #") == std::string::npos ? "yes" : "a stream";
     }
-    // Waits until the server sees the program's stream corked, at most `limit`; the state last
-    // seen.
-    std::string corkedWithin(std::chrono::milliseconds limit) const {
+    // Waits until the server sees the program rest, at most `limit`; the state last seen.
+    std::string restingWithin(std::chrono::milliseconds limit) const {
         const auto until = std::chrono::steady_clock::now() + limit;
-        std::string state = corked();
+        std::string state = resting();
         while (state != "yes" && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(100ms);
-            state = corked();
+            state = resting();
         }
         return state;
     }
@@ -104,7 +106,8 @@ class PulseSpeakerTest : public WindowFixture {
     void expectSosThroughTheNewConnection(const std::string& id, ChildProcess& program,
                                           MonitorRecorder& recorder,
                                           std::chrono::milliseconds limit) {
-        EXPECT_EQ(corkedWithin(limit), "yes") << "the program's new stream, rested at the menu";
+        EXPECT_EQ(restingWithin(limit), "yes")
+            << "the program's new connection, rested at the menu";
         sendMessageOneAndClose(id, program, recorder);
         ASSERT_FALSE(HasFatalFailure());
         std::string output = program.output();
@@ -127,7 +130,8 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheStreamRestsAndTheProgramCostsAlmostNoth
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes") << server->pactl("list sink-inputs").value_or("");
+    EXPECT_EQ(restingWithin(RestAtTheMenu), "yes")
+        << server->pactl("list sink-inputs").value_or("");
     double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(10s);
     double share = (cpuSecondsOf(program->pid()) - before) / 10;
@@ -171,6 +175,53 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
     EXPECT_LT(latest - earliest, 2.0) << "from " << earliest << " to " << latest << " ms";
 }
 
+// The program's thread may wake late for a tick, more so on a busy machine; the tones are
+// stamped with the tick they belong to, so what is heard keeps the clock's rhythm. Two busy
+// processes share the program's two processors for the whole phrase. Judged are the spans
+// between the tones that follow a stream's first one: where the first tone after a rest
+// lands depends on when the server starts the new stream, which it reports to a few tenths
+// of a millisecond.
+TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "hh\r\n";
+    const std::vector<int> processors = allowedProcessors(2);
+    ASSERT_FALSE(processors.empty());
+    auto program = startWithSound({"taskset", "-c", processorList(processors), SDL_PROBE_PATH, "hi",
+                                   "--program", directory.string()});
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    {
+        BusyProcesses busy(2, processors);
+        sendMessageOneAndClose(id, *program, recorder);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    std::string output = program->output();
+    auto due = dueTones(output);
+    ASSERT_EQ(due.size(), 8u) << output; // h h
+    auto heard = recorder.hear(due);
+    constexpr std::int64_t RestNs = Speaker::IdleAfter * 1'000'000'000 / PitUnitsPerSecond;
+    auto startsAStream = [&](std::size_t i) {
+        return i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs >= RestNs;
+    };
+    std::vector<double> errors;
+    for (std::size_t i = 1; i < due.size(); ++i) {
+        if (!startsAStream(i) && !startsAStream(i - 1)) {
+            auto span = tickRhythmErrorsMs({due[i - 1], due[i]}, {heard[i - 1], heard[i]});
+            errors.insert(errors.end(), span.begin(), span.end());
+        }
+    }
+    ASSERT_EQ(errors.size(), 4u) << "every tone heard, none joined to the one before";
+    // A tone's edge falls on a whole sample, so two onsets can lie a sample (0.02 ms) off
+    // their span; following the sink's clock moves a tone by a few hundredths more. A tone
+    // stamped when the thread got to it is off by its wake-up: at least a part of the
+    // millisecond to which SDL rounds its waits, and more under the load.
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        RecordProperty("span" + std::to_string(i) + "OffMs", std::to_string(errors[i]));
+        EXPECT_LE(errors[i], 0.1) << "span " << i;
+    }
+}
+
 TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
     auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
@@ -203,7 +254,7 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheProgramSleepsUntilAKey) {
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes");
+    EXPECT_EQ(restingWithin(RestAtTheMenu), "yes");
     const long before = mainThreadSleepsOf(program->pid());
     std::this_thread::sleep_for(10s);
     const long sleeps = mainThreadSleepsOf(program->pid()) - before;
