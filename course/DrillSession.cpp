@@ -176,8 +176,8 @@ std::optional<DrillSession::Outcome> DrillSession::run(Course& course, DrillKind
             CourseScreen::begin(course, headingOf(course, "Esercizio"));
             CourseScreen::printAt(course, course::FirstListRow, 1,
                                   kind == DrillKind::Message
-                                      ? "Non c'e' nessun messaggio da trasmettere."
-                                      : "Nessuna parola e' fatta solo di queste lettere.",
+                                      ? "Non c'\x8A nessun messaggio da trasmettere."
+                                      : "Nessuna parola \x8A fatta solo di queste lettere.",
                                   TextColour::Error);
             CourseScreen::waitForKey(course);
             return std::nullopt;

@@ -224,7 +224,7 @@ TEST_F(CourseFlowsTest, TheSendingCoachSoundsTheToneWhileTheKeyIsHeld) {
         writeFile(coach.directory.path() / LearnerRecord::fileName("Gino"), record.text());
         std::size_t before = 0;
         coach.script({"until Chi si allena?", "key 1", "until 1. Lezione: gruppi", "key 6",
-                      "until Velocita' in WPM", "type 15", "key Return", "until Spazio: il tasto"});
+                      "until Velocità in WPM", "type 15", "key Return", "until Spazio: il tasto"});
         coach.then([&] { before = coach.device.toneLog().total(); });
         coach.script({"hold Space 0.24", "wait 0.08", "hold Space 0.08", "wait 0.5", "key Return",
                       "until Punto"});
