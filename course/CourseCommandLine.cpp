@@ -68,11 +68,13 @@ std::optional<double> decimalOf(std::string_view text) {
     const bool digitsOnly = !plain.empty() && std::all_of(plain.begin(), plain.end(), [](char c) {
         return (c >= '0' && c <= '9') || c == '.';
     });
-    double value = 0;
-    const char* end = plain.data() + plain.size();
-    if (!digitsOnly || plain.front() == '.' ||
-        std::from_chars(plain.data(), end, value, std::chars_format::fixed).ptr != end) {
+    if (!digitsOnly || plain.front() == '.') {
         return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size()) {
+        return std::nullopt; // a second full stop
     }
     return value;
 }

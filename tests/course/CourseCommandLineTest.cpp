@@ -119,6 +119,8 @@ TEST(CourseCommandLineTest, ANumberOutOfRangeOrMalformedIsRefusedAndNothingWritt
         {{"--wpm", "5"}, ""},
         {{"--wpm", "40"}, ""},
         {{"--wpm", "12,5"}, ""},
+        {{"--wpm", "12.5.1"}, wpm + "\"12.5.1\""},
+        {{"--wpm", ".5"}, wpm + "\".5\""},
         {{"--tone", "399"}, tone + "\"399\""},
         {{"--tone", "1000.5"}, tone + "\"1000.5\""},
         {{"--tone", "700Hz"}, tone + "\"700Hz\""},
