@@ -388,6 +388,13 @@ mergeInto(LibraryManager.library, {
       return;
     }
     var audio = SignalBrowser.audio;
+    // A tone cut before it begins (the course's alphabet card) never sounds.
+    if (SignalBrowser.audioTime(atMs / 1000) <= tone.start) {
+      tone.oscillator.stop(tone.start);
+      tone.end = tone.start;
+      SignalBrowser.latestTone = null;
+      return;
+    }
     var fallFrom = Math.max(
       SignalBrowser.audioTime(atMs / 1000) - tone.edge,
       audio.currentTime,
