@@ -8,6 +8,7 @@ import {
   openBrowser,
   openEdition,
   playSteps,
+  putFiles,
   runSignalscript,
   waitForPicture,
 } from './harness.mjs';
@@ -166,6 +167,53 @@ test('the straight key held with the mouse keys the sending coach', async () => 
       new TextDecoder('latin1').decode(Module.FS.readFile('/trainer/corso._41da')),
     );
     assert.match(record, /^invio .*testo k$/m, 'the sending in the record');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
+
+// A badge test passed on the page puts its sheet in the panel; its print button opens the
+// sheet's PDF, the very bytes the program wrote, in a new window of the browser's viewer.
+test("the badge test's sheet opens from the panel to print", async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, 'corso');
+    await putFiles(page, { 'messaggi.1': 'paris\r\n' });
+    for (const key of [...ToMenu.keys, '5', '3', 'Enter', '6', 'Enter', ...typing('paris')]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(150);
+    }
+    await page.keyboard.press('Enter');
+    const sheet = 'prova._41da.pdf';
+    const button = page.locator(`#course-file-list li[data-name="${sheet}"] button`, {
+      hasText: 'Apri e stampa',
+    });
+    await button.waitFor({ state: 'visible', timeout: 20000 });
+    const written = await page.evaluate(
+      (name) => Array.from(Module.FS.readFile('/trainer/' + name)),
+      sheet,
+    );
+    const opening = browser.context.waitForEvent('page');
+    await button.click();
+    const viewer = await opening;
+    const url = viewer.url();
+    assert.match(url, /^blob:/, 'the sheet opens from its bytes');
+    const opened = await page.evaluate(
+      async (address) => Array.from(new Uint8Array(await (await fetch(address)).arrayBuffer())),
+      url,
+    );
+    assert.deepEqual(opened, written, 'the window shows the sheet the program wrote');
+    const text = Buffer.from(opened).toString('latin1');
+    assert.ok(text.startsWith('%PDF-1.4'), 'a PDF');
+    for (const shown of [
+      '(Ada) Tj',
+      '(paris) Tj',
+      '(100 % - SUPERATA) Tj',
+      '(Prova di specialit\xe0',
+    ]) {
+      assert.ok(text.includes(shown), `the sheet shows ${shown}`);
+    }
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {
     await browser.close();
