@@ -98,7 +98,8 @@ TEST(BadgeSheetTest, TheMessageAndTheAnswerGoInRowsOfAFixedWidthFont) {
     EXPECT_EQ(joined, sent);
     EXPECT_EQ(rows, 3);
     for (const PdfText& t : texts) {
-        const bool fixed = t.text == "sos cia" || t.text.find_first_not_of('a') == std::string::npos;
+        const bool fixed =
+            t.text == "sos cia" || t.text.find_first_not_of('a') == std::string::npos;
         EXPECT_EQ(t.font, fixed ? "F3" : (&t == &texts[0] ? "F1" : "F2")) << t.text;
     }
     const std::string pdf = pdfOf(sheetOf(50, false));
