@@ -213,13 +213,17 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     }
     ASSERT_EQ(errors.size(), 4u) << "every tone heard, none joined to the one before";
     // A tone's edge falls on a whole sample, so two onsets can lie a sample (0.02 ms) off
-    // their span; following the sink's clock moves a tone by a few hundredths more. A tone
-    // stamped when the thread got to it is off by its wake-up: at least a part of the
-    // millisecond to which SDL rounds its waits, and more under the load.
+    // their span; following the sink's clock scatters them by a few hundredths more, once
+    // in a while by a tenth. A tone stamped when the thread got to it is off by its wake-up,
+    // every one of them: in two runs with the load here, spans of 0.04 to 0.71 ms, on
+    // average 0.15 and 0.43 ms.
+    double sum = 0;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         RecordProperty("span" + std::to_string(i) + "OffMs", std::to_string(errors[i]));
-        EXPECT_LE(errors[i], 0.1) << "span " << i;
+        EXPECT_LE(errors[i], 0.15) << "span " << i;
+        sum += errors[i];
     }
+    EXPECT_LE(sum / static_cast<double>(errors.size()), 0.07) << "the spans' mean";
 }
 
 TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
