@@ -63,16 +63,16 @@ class PulseSpeakerTest : public WindowFixture {
         std::this_thread::sleep_for(1s);
         return id;
     }
-    // From the main menu: sends message 1, closes the window once "sos" at speed 6 has had
-    // time to end, and stops the recording.
+    // From the main menu: sends message 1, closes the window once "sos" at speed 6 (or what
+    // takes `sending`) has had time to end, and stops the recording.
     void sendMessageOneAndClose(const std::string& id, ChildProcess& program,
-                                MonitorRecorder& recorder) {
+                                MonitorRecorder& recorder, std::chrono::seconds sending = 24s) {
         keys("1");
         std::this_thread::sleep_for(300ms);
         keys("s 1 Return");
         std::this_thread::sleep_for(300ms);
         keys("space");
-        std::this_thread::sleep_for(24s);
+        std::this_thread::sleep_for(sending);
         ASSERT_TRUE(display->closeWindow(id));
         ASSERT_EQ(program.waitForExit(5s), 0) << program.errors();
         std::this_thread::sleep_for(200ms);
@@ -182,7 +182,7 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
 // lands depends on when the server starts the new stream, which it reports to a few tenths
 // of a millisecond.
 TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
-    std::ofstream(directory / "messaggi.1", std::ios::binary) << "hh\r\n";
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "hhh\r\n";
     const std::vector<int> processors = allowedProcessors(2);
     ASSERT_FALSE(processors.empty());
     auto program = startWithSound({"taskset", "-c", processorList(processors), SDL_PROBE_PATH, "hi",
@@ -193,19 +193,22 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     ASSERT_FALSE(id.empty()) << program->errors();
     {
         BusyProcesses busy(2, processors);
-        sendMessageOneAndClose(id, *program, recorder);
+        sendMessageOneAndClose(id, *program, recorder, 30s);
     }
     ASSERT_FALSE(HasFatalFailure());
     std::string output = program->output();
     auto due = dueTones(output);
-    ASSERT_EQ(due.size(), 8u) << output; // h h
+    ASSERT_EQ(due.size(), 12u) << output; // h h h
     auto heard = recorder.hear(due);
     constexpr std::int64_t RestNs = Speaker::IdleAfter * 1'000'000'000 / PitUnitsPerSecond;
     auto startsAStream = [&](std::size_t i) {
         return i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs >= RestNs;
     };
+    // The first letter is the speaker's first sound after start-up, while it still learns
+    // the sink's rate (a null sink runs 160 ppm fast here); its spans are left out.
+    constexpr std::size_t FirstLetterTones = 4;
     std::vector<double> errors;
-    for (std::size_t i = 1; i < due.size(); ++i) {
+    for (std::size_t i = FirstLetterTones + 1; i < due.size(); ++i) {
         if (!startsAStream(i) && !startsAStream(i - 1)) {
             auto span = tickRhythmErrorsMs({due[i - 1], due[i]}, {heard[i - 1], heard[i]});
             errors.insert(errors.end(), span.begin(), span.end());
@@ -215,8 +218,8 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     // A tone's edge falls on a whole sample, so two onsets can lie a sample (0.02 ms) off
     // their span; following the sink's clock scatters them by a few hundredths more, once
     // in a while by a tenth. A tone stamped when the thread got to it is off by its wake-up,
-    // every one of them: in two runs with the load here, spans of 0.04 to 0.71 ms, on
-    // average 0.15 and 0.43 ms.
+    // every one of them: in three runs with the load here, spans of 0.04 to 0.71 ms, on
+    // average 0.15 to 0.43 ms.
     double sum = 0;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         RecordProperty("span" + std::to_string(i) + "OffMs", std::to_string(errors[i]));
