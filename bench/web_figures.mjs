@@ -209,11 +209,12 @@ async function courseTones(browser) {
   await page.waitForFunction(
     (count) => {
       const last = Module.signalTones[count - 1];
-      return last && Module.signalSpeaker.context.currentTime > last.start + last.length + 0.3;
+      return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
     },
     CourseTones,
     { polling: 100, timeout: 60000 },
   );
+  await page.waitForTimeout(1000); // the recording reaches past the last tone's due time
   const tones = await tonesSince(page, 0);
   const sounded = soundedAfterDue(monitor.stop(), tones, HalfSine);
   const onTime = tones.filter((tone) => tone.start === tone.scheduled).length;
