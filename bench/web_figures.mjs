@@ -241,8 +241,26 @@ function summary(label, values, unit) {
   }
 }
 
+// Chromium's own floor beside the menu: a browser of its own on an empty page that holds a
+// suspended AudioContext, as the page's is at the menu, measured the same way.
+async function floorShare() {
+  const browser = await openBrowser({ audio: Audio });
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.goto('about:blank');
+    await page.evaluate(async () => {
+      window.idleAudio = new AudioContext({ latencyHint: 'interactive' });
+      await window.idleAudio.suspend();
+    });
+    await page.waitForTimeout(MenuSettleSeconds * 1000);
+    return await processorShare(browser, page, 'an empty page with a suspended AudioContext');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function oneRun() {
-  const figures = {};
+  const figures = { floor: await floorShare() };
   const browser = await openBrowser({ audio: Audio });
   try {
     // The loads come last: each page left behind keeps its renderer busy for a while (the
@@ -309,6 +327,8 @@ for (let run = 1; run <= Runs; ++run) {
 console.log(`over ${Runs} runs:`);
 const all = (pick) => runs.flatMap(pick);
 summary('processor share at the menu', all((r) => r.menu.share), ' %');
+summary('processor share of an empty page, a suspended AudioContext',
+  all((r) => r.floor.share), ' %');
 summary('processor share sending at speed 6', all((r) => r.sending.share), ' %');
 summary('processor share sending at speed 6, the sound at zero gain',
   all((r) => r.inaudible.share), ' %');
