@@ -6,9 +6,10 @@
 // then as its median and range over the runs, with the machine's load beside it. Run by
 // bench/web.sh, which starts the sound server (SIGNAL_BENCH_AUDIO=1) and serves the page.
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { cpus } from 'node:os';
 import { openBrowser, openEdition, putFiles } from '../backends/web/tests/harness.mjs';
+import { breakdown, describeBreakdown, lookAtBrowser, processorSeconds } from './browser_processes.mjs';
 
 const Runs = Number(process.env.SIGNAL_BENCH_RUNS || 3);
 const Seconds = Number(process.env.SIGNAL_BENCH_SECONDS || 30);
@@ -21,46 +22,21 @@ const RecorderSettleSeconds = 5;
 const MenuSettleSeconds = 5; // after the title page: the page's code is still being compiled
 const MonitorRate = 48000; // the null sink's
 const Loud = 300; // of 32767: the tone plays at a fifth of full scale, the sink's silence is 0
+// Half the course's sine at its full level, which its rising edge reaches halfway through, as
+// the window's figure for the course counts it.
+const HalfSine = 0.2 * 32767 * 0.5;
+const CourseMessage = 'paris paris\r\n';
+const CourseTones = 28;
 const Phrase = 'sos '.repeat(15) + 'sos\r\n';
 
 function processorTicks(id) {
   const stat = readFileSync(`/proc/${id}/stat`, 'latin1');
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) };
-}
-
-// Processor time (seconds) of every process of this browser: all of them carry its profile
-// folder on their command line, or are started by one that does.
-function browserProcessorTime(profile) {
-  const processes = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) {
-      continue;
-    }
-    try {
-      processes.set(entry, { command: readFileSync(`/proc/${entry}/cmdline`, 'latin1'),
-        ...processorTicks(entry) });
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const ours = new Set([...processes].filter(([, p]) => p.command.includes(profile)).map(([id]) => id));
-  for (let grown = true; grown;) {
-    grown = false;
-    for (const [id, p] of processes) {
-      if (!ours.has(id) && ours.has(p.parent)) {
-        ours.add(id);
-        grown = true;
-      }
-    }
-  }
-  let ticks = 0;
-  ours.forEach((id) => { ticks += processes.get(id).ticks; });
-  return { seconds: ticks / ClockTicks, count: ours.size };
+  return Number(fields[11]) + Number(fields[12]);
 }
 
 function serverProcessorTime() {
-  return ServerPid ? processorTicks(ServerPid).ticks / ClockTicks : 0;
+  return ServerPid ? processorTicks(ServerPid) / ClockTicks : 0;
 }
 
 function loadAverage() {
@@ -70,19 +46,21 @@ function loadAverage() {
 // The share of one core that the browser's processes (and the sound server) took over the
 // given seconds; the load is the machine's one-minute load average at the end.
 async function processorShare(browser, page, what, seconds = Seconds) {
-  const before = browserProcessorTime(browser.profile);
+  const before = lookAtBrowser(browser.profile);
   const serverBefore = serverProcessorTime();
   const started = performance.now();
   await page.waitForTimeout(seconds * 1000);
-  const after = browserProcessorTime(browser.profile);
+  const after = lookAtBrowser(browser.profile);
   const wall = (performance.now() - started) / 1000;
-  const share = (100 * (after.seconds - before.seconds)) / wall;
+  const share = (100 * (processorSeconds(after) - processorSeconds(before))) / wall;
   const server = (100 * (serverProcessorTime() - serverBefore)) / wall;
   const load = loadAverage();
   console.log(`  processor share, ${what}: ${share.toFixed(2)} % of one core ` +
-    `(${after.count} processes, ${wall.toFixed(1)} s; sound server ${server.toFixed(2)} %; ` +
+    `(${after.processes.size} processes, ${wall.toFixed(1)} s; sound server ${server.toFixed(2)} %; ` +
     `load ${load.toFixed(1)})`);
-  return { share, server, load };
+  const parts = breakdown(before, after, wall);
+  console.log(describeBreakdown(parts));
+  return { share, server, load, parts };
 }
 
 async function press(page, keys, pause = 300) {
@@ -116,11 +94,11 @@ function startMonitor() {
 
 // For each tone due inside the recording, the first loud sample from 20 ms before its due
 // time on, after a quiet stretch: how many milliseconds after its due time it sounded.
-function soundedAfterDue(recording, tones) {
+function soundedAfterDue(recording, tones, level = Loud) {
   const { pcm, start } = recording;
   const count = pcm.length / 2;
   const sampleAt = (epochMs) => Math.round(((epochMs - start) / 1000) * MonitorRate);
-  const loud = (i) => Math.abs(pcm.readInt16LE(2 * i)) > Loud;
+  const loud = (i) => Math.abs(pcm.readInt16LE(2 * i)) > level;
   const found = [];
   for (const tone of tones) {
     const from = sampleAt(tone.dueEpoch - 20);
@@ -218,6 +196,37 @@ async function loadTime(browser) {
   return times;
 }
 
+// The course (signalcorso) sends its stored message "paris paris" by sound: each sine tone's
+// first sound from the null sink, at half its level, against its due time.
+async function courseTones(browser) {
+  const page = await browser.context.newPage();
+  await openEdition(browser, 'corso', page);
+  await putFiles(page, { 'messaggi.1': CourseMessage });
+  await press(page, ['n', 'Shift+A', 'd', 'a', 'Enter'], 150);
+  await page.waitForTimeout(1000);
+  const monitor = startMonitor();
+  await press(page, ['3']);
+  await page.waitForFunction(
+    (count) => {
+      const last = Module.signalTones[count - 1];
+      return last && Module.signalSpeaker.context.currentTime > last.start + last.length;
+    },
+    CourseTones,
+    { polling: 100, timeout: 60000 },
+  );
+  await page.waitForTimeout(1000); // the recording reaches past the last tone's due time
+  const tones = await tonesSince(page, 0);
+  const sounded = soundedAfterDue(monitor.stop(), tones, HalfSine);
+  const onTime = tones.filter((tone) => tone.start === tone.scheduled).length;
+  await page.close();
+  const list = (found) => found.map((t) => t.late.toFixed(1)).join(' ');
+  console.log(`  course, "paris paris": ${tones.length} sine tones, ${onTime} put on the audio ` +
+    `clock at their due time; heard at half level after the due time: after a rest ` +
+    `${list(sounded.filter((t) => t.afterRest))} ms; the others ` +
+    `${list(sounded.filter((t) => !t.afterRest))} ms`);
+  return sounded;
+}
+
 function describe(label, values) {
   const sorted = [...values].sort((a, b) => a - b);
   const range = (l) => `${l(sorted[0])} to ${l(sorted.at(-1))}`;
@@ -232,8 +241,26 @@ function summary(label, values, unit) {
   }
 }
 
+// Chromium's own floor beside the menu: a browser of its own on an empty page that holds a
+// suspended AudioContext, as the page's is at the menu, measured the same way.
+async function floorShare() {
+  const browser = await openBrowser({ audio: Audio });
+  try {
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
+    await page.goto('about:blank');
+    await page.evaluate(async () => {
+      window.idleAudio = new AudioContext({ latencyHint: 'interactive' });
+      await window.idleAudio.suspend();
+    });
+    await page.waitForTimeout(MenuSettleSeconds * 1000);
+    return await processorShare(browser, page, 'an empty page with a suspended AudioContext');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function oneRun() {
-  const figures = {};
+  const figures = { floor: await floorShare() };
   const browser = await openBrowser({ audio: Audio });
   try {
     // The loads come last: each page left behind keeps its renderer busy for a while (the
@@ -277,6 +304,9 @@ async function oneRun() {
     figures.inaudible = await processorShare(browser, page,
       'sending at speed 6, the sound at zero gain', FastSeconds);
     await page.close();
+    if (Audio) {
+      figures.course = await courseTones(browser);
+    }
     figures.loads = await loadTime(browser);
     if (browser.problems.length > 0) {
       console.log('  browser console:', browser.problems);
@@ -297,6 +327,8 @@ for (let run = 1; run <= Runs; ++run) {
 console.log(`over ${Runs} runs:`);
 const all = (pick) => runs.flatMap(pick);
 summary('processor share at the menu', all((r) => r.menu.share), ' %');
+summary('processor share of an empty page, a suspended AudioContext',
+  all((r) => r.floor.share), ' %');
 summary('processor share sending at speed 6', all((r) => r.sending.share), ' %');
 summary('processor share sending at speed 6, the sound at zero gain',
   all((r) => r.inaudible.share), ' %');
@@ -310,4 +342,8 @@ summary('first sound after the due time, tones after a rest',
   all((r) => (r.sounded || []).filter((t) => t.afterRest).map((t) => t.late)), ' ms');
 summary('first sound after the due time, the other tones',
   all((r) => (r.sounded || []).filter((t) => !t.afterRest).map((t) => t.late)), ' ms');
+summary('course, first sound after the due time, tones after a rest',
+  all((r) => (r.course || []).filter((t) => t.afterRest).map((t) => t.late)), ' ms');
+summary('course, first sound after the due time, the other tones',
+  all((r) => (r.course || []).filter((t) => !t.afterRest).map((t) => t.late)), ' ms');
 summary('tone start on the audio clock, worst', all((r) => r.starts.worst), ' frames');

@@ -318,7 +318,7 @@ mergeInto(LibraryManager.library, {
       areaHeight,
     );
     if (Module['onFrameShown']) {
-      Module['onFrameShown']();
+      Module['onFrameShown'](x, y, areaWidth, areaHeight);
     }
     if (SignalBrowser.observer) {
       SignalBrowser.observer.frame();

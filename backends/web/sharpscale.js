@@ -14,26 +14,68 @@
   let width = 0; // of the view in device pixels
   let height = 0;
 
-  function draw() {
+  // View pixels whose smoothing reads a step pixel this far outside the changed area.
+  const SmoothingReach = 2;
+
+  // Only what changed is drawn again (the area in the picture's pixels; without one, all of
+  // it): a raised arm is a tenth of the screen, and scaling the whole of it twice for every
+  // signal cost the page more than the program's own work at a fast speed. The view is drawn
+  // clipped to the area's pixels and those its smoothing reaches, from the whole step, so that
+  // each pixel comes out as in a drawing of the whole (the browser may round a clipped blend
+  // a step of its weights differently).
+  function draw(x = 0, y = 0, areaWidth = source.width, areaHeight = source.height) {
     if (width === 0 || height === 0) {
       return;
     }
-    if (view.width !== width || view.height !== height) {
+    const whole = view.width !== width || view.height !== height;
+    if (whole) {
       view.width = width;
       view.height = height;
     }
-    const stepWidth = source.width * Math.max(1, Math.floor(width / source.width));
-    const stepHeight = source.height * Math.max(1, Math.floor(height / source.height));
+    const scaleX = Math.max(1, Math.floor(width / source.width));
+    const scaleY = Math.max(1, Math.floor(height / source.height));
+    const stepWidth = source.width * scaleX;
+    const stepHeight = source.height * scaleY;
     if (step.width !== stepWidth || step.height !== stepHeight) {
       step.width = stepWidth;
       step.height = stepHeight;
+      [x, y, areaWidth, areaHeight] = [0, 0, source.width, source.height];
+    } else if (whole) {
+      [x, y, areaWidth, areaHeight] = [0, 0, source.width, source.height];
     }
-    stepContext.imageSmoothingEnabled = false;
-    stepContext.drawImage(source, 0, 0, stepWidth, stepHeight);
+    // At a scale under two the step would be the picture itself: it is drawn from directly.
+    const direct = scaleX === 1 && scaleY === 1;
+    if (!direct) {
+      stepContext.imageSmoothingEnabled = false;
+      stepContext.drawImage(
+        source,
+        x,
+        y,
+        areaWidth,
+        areaHeight,
+        x * scaleX,
+        y * scaleY,
+        areaWidth * scaleX,
+        areaHeight * scaleY,
+      );
+    }
+    const viewPerStepX = width / stepWidth;
+    const viewPerStepY = height / stepHeight;
+    const reachX = SmoothingReach * Math.max(1, 1 / viewPerStepX);
+    const reachY = SmoothingReach * Math.max(1, 1 / viewPerStepY);
+    const left = Math.max(0, Math.floor((x * scaleX - reachX) * viewPerStepX));
+    const top = Math.max(0, Math.floor((y * scaleY - reachY) * viewPerStepY));
+    const right = Math.min(width, Math.ceil(((x + areaWidth) * scaleX + reachX) * viewPerStepX));
+    const bottom = Math.min(height, Math.ceil(((y + areaHeight) * scaleY + reachY) * viewPerStepY));
+    context.save();
+    context.beginPath();
+    context.rect(left, top, right - left, bottom - top);
+    context.clip();
     context.imageSmoothingEnabled = true;
     // Enlarging by less than two is a blend of two neighbours; making smaller wants more.
     context.imageSmoothingQuality = width < stepWidth || height < stepHeight ? 'high' : 'low';
-    context.drawImage(step, 0, 0, width, height);
+    context.drawImage(direct ? source : step, 0, 0, width, height);
+    context.restore();
   }
 
   function resized(entries) {

@@ -120,3 +120,127 @@ for (const { name, scaleX, scaleY, sharpPeak } of scales) {
     }
   });
 }
+
+// Wrappers put in before the page's scripts: each area put into the program's canvas, and
+// each rectangle the view is clipped to for a drawing.
+function recordDrawing() {
+  window.uploads = [];
+  window.viewClips = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...area) {
+    const [x, y, width, height] = area.length === 4 ? area : [0, 0, image.width, image.height];
+    window.uploads.push({ x: dx + x, y: dy + y, width, height });
+    return put.call(this, image, dx, dy, ...area);
+  };
+  const rect = CanvasRenderingContext2D.prototype.rect;
+  CanvasRenderingContext2D.prototype.rect = function (x, y, width, height) {
+    if (this.canvas.id === 'view') {
+      this.lastRect = { x, y, width, height };
+    }
+    return rect.call(this, x, y, width, height);
+  };
+  const clip = CanvasRenderingContext2D.prototype.clip;
+  CanvasRenderingContext2D.prototype.clip = function (...args) {
+    if (this.canvas.id === 'view') {
+      window.viewClips.push(this.lastRect);
+    }
+    return clip.apply(this, args);
+  };
+}
+
+// Two scales: under two, where the view is drawn from the picture itself, and over two, where
+// it is drawn from the picture enlarged by whole multiples first.
+const redrawScales = [
+  { scaleX: 1.36, scaleY: 1.87 },
+  { scaleX: 2.06, scaleY: 2.82 },
+];
+
+for (const { scaleX, scaleY } of redrawScales) {
+  test(`a change of the screen is drawn again into the view alone, at ${scaleX} x ${scaleY}`, async () => {
+    const browser = await openBrowser({ device: { viewport: { width: 1400, height: 1100 } } });
+    try {
+      await browser.context.addInitScript(recordDrawing);
+      const page = await openEdition(browser, 'hi');
+      await page.addStyleTag({
+        content: `#canvas, #view { width: ${Math.round(640 * scaleX)}px !important;
+          height: ${Math.round(350 * scaleY)}px !important; }`,
+      });
+      await page.keyboard.press('Space');
+      await page.waitForTimeout(1000);
+      const before = await page.evaluate(() => [window.uploads.length, window.viewClips.length]);
+      await page.keyboard.press('3');
+      await page.waitForTimeout(1000);
+      const { uploads, clips, view } = await page.evaluate(
+        ([uploadsBefore, clipsBefore]) => ({
+          uploads: window.uploads.slice(uploadsBefore),
+          clips: window.viewClips.slice(clipsBefore),
+          view: { width: Module.signalView.width, height: Module.signalView.height },
+        }),
+        before,
+      );
+      assert.ok(uploads.length > 0, 'the options screen went into the canvas');
+      assert.equal(clips.length, uploads.length, 'one clipped drawing of the view per change');
+      const perX = view.width / 640;
+      const perY = view.height / 350;
+      // The smoothing reads two pixels of the enlarged picture past the change, and the
+      // clip is rounded out to whole pixels of the view.
+      const reachX = 3 * Math.max(1, perX / Math.floor(perX));
+      const reachY = 3 * Math.max(1, perY / Math.floor(perY));
+      uploads.forEach((area, i) => {
+        const clip = clips[i];
+        const shown = {
+          left: area.x * perX,
+          top: area.y * perY,
+          right: (area.x + area.width) * perX,
+          bottom: (area.y + area.height) * perY,
+        };
+        const what = `change ${i} ${JSON.stringify(area)}, view clip ${JSON.stringify(clip)}`;
+        assert.ok(clip.x <= shown.left && clip.y <= shown.top, `${what}: takes in the change`);
+        assert.ok(
+          clip.x + clip.width >= shown.right && clip.y + clip.height >= shown.bottom,
+          `${what}: takes in the change`,
+        );
+        assert.ok(
+          clip.x >= shown.left - reachX &&
+            clip.y >= shown.top - reachY &&
+            clip.x + clip.width <= shown.right + reachX &&
+            clip.y + clip.height <= shown.bottom + reachY,
+          `${what}: no more than the change and what its smoothing reaches`,
+        );
+      });
+      // What the changes left in the view is what a drawing of the whole screen gives, but for
+      // the rounding of a blend (the browser weighs neighbours in sixteenths).
+      const { worst, differing } = await page.evaluate(() => {
+        const view = Module.signalView;
+        // Read through a copy, so that the view's own canvas is not read back.
+        const copy = document.createElement('canvas');
+        copy.width = view.width;
+        copy.height = view.height;
+        const context = copy.getContext('2d', { willReadFrequently: true });
+        const pixels = () => {
+          context.drawImage(view, 0, 0);
+          return context.getImageData(0, 0, view.width, view.height).data;
+        };
+        const drawn = pixels();
+        Module.onFrameShown();
+        const whole = pixels();
+        let worst = 0;
+        let differing = 0;
+        for (let i = 0; i < whole.length; ++i) {
+          const off = Math.abs(whole[i] - drawn[i]);
+          worst = Math.max(worst, off);
+          differing += off > 0 ? 1 : 0;
+        }
+        return { worst, differing };
+      });
+      assert.ok(worst <= 16, `a pixel of the view is off a whole drawing by ${worst} of 255`);
+      assert.ok(
+        differing < (view.width * view.height) / 1000,
+        `${differing} values of the view are off a whole drawing`,
+      );
+      assert.deepEqual(browser.problems, [], 'the browser console');
+    } finally {
+      await browser.close();
+    }
+  });
+}
