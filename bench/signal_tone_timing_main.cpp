@@ -18,14 +18,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -34,28 +33,6 @@ using namespace trainer::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<int> spin(int processes) {
-    std::vector<int> pids;
-    for (int i = 0; i < processes; ++i) {
-        int pid = fork();
-        if (pid == 0) {
-            volatile unsigned long turns = 0;
-            for (;;) {
-                turns = turns + 1;
-            }
-        }
-        pids.push_back(pid);
-    }
-    return pids;
-}
-
-void stopSpinning(const std::vector<int>& pids) {
-    for (int pid : pids) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
 
 double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -119,12 +96,12 @@ int main(int argc, char** argv) {
         key("1");
         key("s 1 Return");
     }
-    auto spinning = spin(busy);
+    auto spinning = std::make_unique<BusyProcesses>(busy);
     key(course ? "1" : "space");
     double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     double cpu = (cpuSecondsOf(program->pid()) - before) / seconds;
-    stopSpinning(spinning);
+    spinning.reset();
     auto closing = std::chrono::duration_cast<std::chrono::nanoseconds>(
                        std::chrono::steady_clock::now().time_since_epoch())
                        .count();

@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+
 namespace trainer {
 namespace {
 
@@ -68,10 +70,7 @@ PulseOutput::~PulseOutput() {
     }
     {
         LoopLock lock(loop_);
-        if (stream_) {
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-        }
+        closeStream();
         if (context_) {
             pa_context_disconnect(context_);
             pa_context_unref(context_);
@@ -155,9 +154,7 @@ bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
     attributes.prebuf = static_cast<uint32_t>(-1);
     attributes.minreq = bytes(RequestFrames);
     attributes.fragsize = static_cast<uint32_t>(-1);
-    auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                       PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         whyNot = pa_strerror(pa_context_errno(context_));
         return false;
@@ -171,24 +168,65 @@ bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
     return waitUntilReady(streamProgress, deadline, whyNot);
 }
 
+// A stream that rests is taken off the server: even corked, a connected stream keeps the
+// sink working at the stream's short latency. The context stays, so the stream is back within
+// a few round trips.
 bool PulseOutput::start() {
-    return cork(false);
-}
-
-void PulseOutput::stop() {
-    cork(true);
-}
-
-bool PulseOutput::cork(bool corked) {
     LoopLock lock(loop_);
+    if (!stream_) {
+        std::string whyNot;
+        Deadline deadline(loop_, context_, ConnectTimeoutUsec);
+        if (!openStream(deadline, whyNot)) {
+            closeStream();
+            return false;
+        }
+    }
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
         return false;
     }
-    forget(pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr));
+    forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    askTiming();
     return true;
 }
 
+void PulseOutput::stop() {
+    LoopLock lock(loop_);
+    closeStream();
+}
+
+void PulseOutput::closeStream() {
+    if (stream_) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+    }
+    if (timing_) {
+        pa_operation_cancel(timing_);
+        pa_operation_unref(timing_);
+        timing_ = nullptr;
+    }
+    written_ = 0;
+    observed_ = false;
+}
+
+void PulseOutput::askTiming() {
+    if (!timing_) {
+        timingAskedAt_ = pa_rtclock_now();
+        timing_ = pa_stream_update_timing_info(stream_, &PulseOutput::onTiming, this);
+    }
+}
+
 void PulseOutput::write(std::size_t bytes) {
+    if (!observed_) {
+        askTiming(); // written when the report comes
+        return;
+    }
+    if (pa_rtclock_now() - timingAskedAt_ >= TimingEveryUsec) {
+        askTiming();
+    }
     while (bytes >= sizeof(float)) {
         void* data = nullptr;
         std::size_t chunk = bytes;
@@ -196,28 +234,68 @@ void PulseOutput::write(std::size_t bytes) {
             return;
         }
         int frames = static_cast<int>(chunk / sizeof(float));
-        source_.fill(static_cast<float*>(data), frames, ahead());
+        const long long aheadUsec = std::max(0LL, ahead(pa_rtclock_now()));
+        source_.fill(static_cast<float*>(data), frames,
+                     static_cast<PitTime>(aheadUsec) * PitUnitsPerSecond / 1'000'000);
         if (pa_stream_write(stream_, data, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) <
             0) {
             return;
         }
         bytes -= frames * sizeof(float);
+        written_ += frames * static_cast<std::int64_t>(sizeof(float));
     }
 }
 
 bool PulseOutput::lost() const {
     LoopLock lock(loop_);
     return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-           !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+           (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
 }
 
-PitTime PulseOutput::ahead() const {
+// From the report in use: the frames written since then follow the one it was about.
+long long PulseOutput::ahead(unsigned long long now) const {
+    const long long writtenUsec =
+        (written_ - usedWritten_) / static_cast<std::int64_t>(sizeof(float)) * 1'000'000 / Rate;
+    return used_.aheadUsec + writtenUsec - static_cast<long long>(now - used_.atUsec);
+}
+
+// A report is as sure as the time its answer took to come back (it takes half of that to
+// have been each way); it stays in use until a surer one comes, counting the drift since as
+// doubt. A stream just made or run dry is written to once its first report has come.
+void PulseOutput::onTiming(pa_stream* stream, int success, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    if (output->timing_) {
+        pa_operation_unref(output->timing_);
+        output->timing_ = nullptr;
+    }
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream_, &latency, &negative) < 0 || negative) {
-        latency = 0;
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    if (!success || !timing || pa_stream_get_latency(stream, &latency, &negative) < 0) {
+        return;
     }
-    return static_cast<PitTime>(latency) * PitUnitsPerSecond / 1'000'000;
+    output->take({pa_rtclock_now(),
+                  negative ? -static_cast<long long>(latency) : static_cast<long long>(latency),
+                  static_cast<unsigned long long>(timing->transport_usec)});
+}
+
+void PulseOutput::take(const Report& report) {
+    if (!observed_) {
+        use(report);
+        observed_ = true;
+        write(pa_stream_writable_size(stream_));
+        return;
+    }
+    const unsigned long long held =
+        used_.doubtUsec + (report.atUsec - used_.atUsec) * DriftPpm / 1'000'000;
+    if (report.doubtUsec <= held) {
+        use(report);
+    }
+}
+
+void PulseOutput::use(const Report& report) {
+    used_ = report;
+    usedWritten_ = written_;
 }
 
 void PulseOutput::onContextState(pa_context* context, void* self) {
@@ -241,7 +319,9 @@ void PulseOutput::onWrite(pa_stream*, std::size_t bytes, void* self) {
 }
 
 void PulseOutput::onUnderflow(pa_stream*, void* self) {
-    static_cast<PulseOutput*>(self)->source_.streamRestarts();
+    auto* output = static_cast<PulseOutput*>(self);
+    output->observed_ = false; // the stream waits to be filled again before it plays on
+    output->source_.streamRestarts();
 }
 
 } // namespace trainer

@@ -1,13 +1,20 @@
 #include "backends/sdl/StreamClock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace trainer {
 
 StreamClock::StreamClock(int sampleRate, PitTime latency)
-    : sampleRate_(sampleRate), target_(latency), latency_(latency) {}
+    : sampleRate_(sampleRate), target_(latency),
+      nominal_(static_cast<double>(PitUnitsPerSecond) / sampleRate), latency_(latency),
+      frameLength_(nominal_) {}
+
+PitTime StreamClock::timeOf(std::int64_t frame) const {
+    return fromTime_ + std::llround(static_cast<double>(frame - from_) * frameLength_);
+}
 
 PitTime StreamClock::place(PitTime now, int frames, PitTime ahead) {
     if (!fresh_) {
@@ -26,8 +33,11 @@ void StreamClock::anchor(PitTime now, int frames, PitTime ahead) {
     // clocks to drift apart before the drift is taken up.
     PitTime chunk = static_cast<PitTime>(frames) * PitUnitsPerSecond / sampleRate_;
     latency_ = std::max(target_, ahead + chunk + DriftRoom);
-    anchor_ = now + ahead - latency_ - next_ * PitUnitsPerSecond / sampleRate_;
+    from_ = next_;
+    fromTime_ = now + ahead - latency_;
+    frameLength_ = nominal_ * (1 + skew_);
     fresh_ = false;
+    settling_ = SettlingWindows;
     openWindow();
 }
 
@@ -40,12 +50,29 @@ void StreamClock::follow(PitTime error) {
         fresh_ = true;
         return;
     }
-    anchor_ += windowLeast_ / 2;
+    // The mapping goes on from where it stands, so no frame's due time jumps, unless it was
+    // taken wrongly at the start: that is no drift to learn, and is put right at once.
+    fromTime_ = timeOf(next_);
+    from_ = next_;
+    if (std::llabs(windowLeast_) > DriftRoom) {
+        fromTime_ += windowLeast_;
+        openWindow();
+        return;
+    }
+    const auto least = static_cast<double>(windowLeast_);
+    const auto frames = static_cast<double>(next_ - windowStart_);
+    if (settling_ > 0) {
+        --settling_;
+    } else {
+        skew_ += Learn * least / (frames * nominal_);
+    }
+    frameLength_ = nominal_ * (1 + skew_) + TakeUp * least / frames;
     openWindow();
 }
 
 void StreamClock::openWindow() {
-    windowEnd_ = next_ + sampleRate_ / 2;
+    windowStart_ = next_;
+    windowEnd_ = next_ + sampleRate_ / WindowsPerSecond;
     windowLeast_ = std::numeric_limits<PitTime>::max();
 }
 

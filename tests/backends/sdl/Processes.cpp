@@ -1,5 +1,8 @@
 #include "Processes.h"
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -48,6 +51,58 @@ long mainThreadSleepsOf(int pid) {
         }
     }
     return -1;
+}
+
+BusyProcesses::BusyProcesses(int count, const std::vector<int>& processors) {
+    for (int i = 0; i < count; ++i) {
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        if (!processors.empty()) {
+            CPU_SET(processors[static_cast<std::size_t>(i) % processors.size()], &only);
+        }
+        const int pid = fork();
+        if (pid == 0) {
+            if (!processors.empty()) {
+                sched_setaffinity(0, sizeof only, &only);
+            }
+            volatile unsigned long turns = 0;
+            for (;;) {
+                turns = turns + 1;
+            }
+        }
+        if (pid > 0) {
+            pids_.push_back(pid);
+        }
+    }
+}
+
+BusyProcesses::~BusyProcesses() {
+    for (int pid : pids_) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+std::vector<int> allowedProcessors(int count) {
+    cpu_set_t allowed;
+    std::vector<int> processors;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return processors;
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(processors.size()) < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            processors.push_back(cpu);
+        }
+    }
+    return processors;
+}
+
+std::string processorList(const std::vector<int>& processors) {
+    std::string list;
+    for (int cpu : processors) {
+        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    }
+    return list;
 }
 
 } // namespace trainer::testing

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trainer::testing {
 
@@ -15,5 +16,23 @@ double cpuSecondsOf(int pid);
 // How often a process's main thread has gone to sleep of its own accord so far (its voluntary
 // context switches): one for every wait, however short.
 long mainThreadSleepsOf(int pid);
+
+// Processes that spin until destroyed, each on one of `processors` in turn (anywhere when
+// that is empty): a machine under a load of a known size.
+class BusyProcesses {
+  public:
+    BusyProcesses(int count, const std::vector<int>& processors = {});
+    ~BusyProcesses();
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+  private:
+    std::vector<int> pids_;
+};
+
+// The first `count` processors this process may run on (fewer where it may use fewer).
+std::vector<int> allowedProcessors(int count);
+// The processors as taskset's list: "2,5".
+std::string processorList(const std::vector<int>& processors);
 
 } // namespace trainer::testing

@@ -63,39 +63,41 @@ class PulseSpeakerTest : public WindowFixture {
         std::this_thread::sleep_for(1s);
         return id;
     }
-    // From the main menu: sends message 1, closes the window once "sos" at speed 6 has had
-    // time to end, and stops the recording.
+    // From the main menu: sends message 1, closes the window once "sos" at speed 6 (or what
+    // takes `sending`) has had time to end, and stops the recording.
     void sendMessageOneAndClose(const std::string& id, ChildProcess& program,
-                                MonitorRecorder& recorder) {
+                                MonitorRecorder& recorder, std::chrono::seconds sending = 24s) {
         keys("1");
         std::this_thread::sleep_for(300ms);
         keys("s 1 Return");
         std::this_thread::sleep_for(300ms);
         keys("space");
-        std::this_thread::sleep_for(24s);
+        std::this_thread::sleep_for(sending);
         ASSERT_TRUE(display->closeWindow(id));
         ASSERT_EQ(program.waitForExit(5s), 0) << program.errors();
         std::this_thread::sleep_for(200ms);
         recorder.stop();
     }
-    // The server's view of the program's stream: "yes" while it is corked.
-    std::string corked() const {
+    // The server's view of the program: "yes" while it is connected but has no stream, as it
+    // rests.
+    std::string resting() const {
+        auto clients = server->pactl("list clients");
         auto inputs = server->pactl("list sink-inputs");
-        if (!inputs) {
+        if (!clients || !inputs) {
             return "no answer";
         }
-        auto at = inputs->find("Corked: ");
-        return at == std::string::npos ? "no stream"
-                                       : inputs->substr(at + 8, inputs->find('\n', at) - at - 8);
+        if (clients->find("Signal trainer") == std::string::npos) {
+            return "not connected";
+        }
+        return inputs->find("Sink Input #") == std::string::npos ? "yes" : "a stream";
     }
-    // Waits until the server sees the program's stream corked, at most `limit`; the state last
-    // seen.
-    std::string corkedWithin(std::chrono::milliseconds limit) const {
+    // Waits until the server sees the program rest, at most `limit`; the state last seen.
+    std::string restingWithin(std::chrono::milliseconds limit) const {
         const auto until = std::chrono::steady_clock::now() + limit;
-        std::string state = corked();
+        std::string state = resting();
         while (state != "yes" && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(100ms);
-            state = corked();
+            state = resting();
         }
         return state;
     }
@@ -104,7 +106,8 @@ class PulseSpeakerTest : public WindowFixture {
     void expectSosThroughTheNewConnection(const std::string& id, ChildProcess& program,
                                           MonitorRecorder& recorder,
                                           std::chrono::milliseconds limit) {
-        EXPECT_EQ(corkedWithin(limit), "yes") << "the program's new stream, rested at the menu";
+        EXPECT_EQ(restingWithin(limit), "yes")
+            << "the program's new connection, rested at the menu";
         sendMessageOneAndClose(id, program, recorder);
         ASSERT_FALSE(HasFatalFailure());
         std::string output = program.output();
@@ -127,7 +130,8 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheStreamRestsAndTheProgramCostsAlmostNoth
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes") << server->pactl("list sink-inputs").value_or("");
+    EXPECT_EQ(restingWithin(RestAtTheMenu), "yes")
+        << server->pactl("list sink-inputs").value_or("");
     double before = cpuSecondsOf(program->pid());
     std::this_thread::sleep_for(10s);
     double share = (cpuSecondsOf(program->pid()) - before) / 10;
@@ -171,6 +175,60 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
     EXPECT_LT(latest - earliest, 2.0) << "from " << earliest << " to " << latest << " ms";
 }
 
+// The program's thread may wake late for a tick, more so on a busy machine; the tones are
+// stamped with the tick they belong to, so what is heard keeps the clock's rhythm. Two busy
+// processes share the program's two processors for the whole phrase. Judged are the spans
+// between the tones that follow a stream's first one: where the first tone after a rest
+// lands depends on when the server starts the new stream, which it reports to a few tenths
+// of a millisecond.
+TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary) << "hhh\r\n";
+    const std::vector<int> processors = allowedProcessors(2);
+    ASSERT_FALSE(processors.empty());
+    auto program = startWithSound({"taskset", "-c", processorList(processors), SDL_PROBE_PATH, "hi",
+                                   "--program", directory.string()});
+    MonitorRecorder recorder(*server);
+    ASSERT_TRUE(recorder.recording());
+    std::string id = toMainMenu("SIGNALHI");
+    ASSERT_FALSE(id.empty()) << program->errors();
+    {
+        BusyProcesses busy(2, processors);
+        sendMessageOneAndClose(id, *program, recorder, 30s);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    std::string output = program->output();
+    auto due = dueTones(output);
+    ASSERT_EQ(due.size(), 12u) << output; // h h h
+    auto heard = recorder.hear(due);
+    constexpr std::int64_t RestNs = Speaker::IdleAfter * 1'000'000'000 / PitUnitsPerSecond;
+    auto startsAStream = [&](std::size_t i) {
+        return i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs >= RestNs;
+    };
+    // The first letter is the speaker's first sound after start-up, while it still learns
+    // the sink's rate (a null sink runs 160 ppm fast here); its spans are left out.
+    constexpr std::size_t FirstLetterTones = 4;
+    std::vector<double> errors;
+    for (std::size_t i = FirstLetterTones + 1; i < due.size(); ++i) {
+        if (!startsAStream(i) && !startsAStream(i - 1)) {
+            auto span = tickRhythmErrorsMs({due[i - 1], due[i]}, {heard[i - 1], heard[i]});
+            errors.insert(errors.end(), span.begin(), span.end());
+        }
+    }
+    ASSERT_EQ(errors.size(), 4u) << "every tone heard, none joined to the one before";
+    // A tone's edge falls on a whole sample, so two onsets can lie a sample (0.02 ms) off
+    // their span; following the sink's clock scatters them by a few hundredths more, once
+    // in a while by a tenth. A tone stamped when the thread got to it is off by its wake-up,
+    // every one of them: in three runs with the load here, spans of 0.04 to 0.71 ms, on
+    // average 0.15 to 0.43 ms.
+    double sum = 0;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        RecordProperty("span" + std::to_string(i) + "OffMs", std::to_string(errors[i]));
+        EXPECT_LE(errors[i], 0.15) << "span " << i;
+        sum += errors[i];
+    }
+    EXPECT_LE(sum / static_cast<double>(errors.size()), 0.07) << "the spans' mean";
+}
+
 TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
     std::ofstream(directory / "messaggi.1", std::ios::binary) << "sos\r\n";
     auto program = startWithSound({SDL_PROBE_PATH, "hi", "--program", directory.string()});
@@ -203,7 +261,7 @@ TEST_F(PulseSpeakerTest, AtTheMainMenuTheProgramSleepsUntilAKey) {
     auto program = startWithSound({SIGNALHI_PATH});
     std::string id = toMainMenu("SIGNALHI");
     ASSERT_FALSE(id.empty()) << program->errors();
-    EXPECT_EQ(corkedWithin(RestAtTheMenu), "yes");
+    EXPECT_EQ(restingWithin(RestAtTheMenu), "yes");
     const long before = mainThreadSleepsOf(program->pid());
     std::this_thread::sleep_for(10s);
     const long sleeps = mainThreadSleepsOf(program->pid()) - before;

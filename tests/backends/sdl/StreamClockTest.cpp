@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace trainer {
 namespace {
@@ -28,7 +29,13 @@ struct Device {
 struct Played {
     PitTime leastLatency = 0, mostLatency = 0; // from a frame's due time to its sound
     PitTime worstEarly = 0;                    // a frame rendered before it was due, by this much
+    // The most the latency changed between two chunks Span apart: what two tones that far
+    // apart in the program lie off their span as heard.
+    PitTime worstSpanError = 0;
 };
+
+// 35 clock ticks, the span of two signals at speed 6.
+constexpr PitTime Span = 35 * PitUnitsPerTick;
 
 // Plays `seconds` of the device through the clock, with figures from `from` seconds on. From
 // `stallAt` on, the device sounds everything `stall` later.
@@ -39,6 +46,7 @@ Played play(const Device& device, double seconds, double from = 1, PitTime stall
     std::uniform_int_distribution<PitTime> late(0, device.lateBy);
     Played run{PitUnitsPerSecond, -PitUnitsPerSecond, 0};
     PitTime firstSound = PitUnitsPerSecond;
+    std::vector<PitTime> latencies; // of each chunk, from `from` on
     for (std::int64_t frame = 0; frame < seconds * Rate; frame += device.request) {
         auto sounds = static_cast<PitTime>(std::llround(
             static_cast<double>(frame) * PitUnitsPerSecond / Rate / (1 + device.drift)));
@@ -54,6 +62,12 @@ Played play(const Device& device, double seconds, double from = 1, PitTime stall
         run.leastLatency = std::min(run.leastLatency, sounds - due);
         run.mostLatency = std::max(run.mostLatency, sounds - due);
         run.worstEarly = std::max(run.worstEarly, due + chunk - now);
+        latencies.push_back(sounds - due);
+    }
+    const auto span = static_cast<std::size_t>(Span * Rate / PitUnitsPerSecond / device.request);
+    for (std::size_t i = span; i < latencies.size(); ++i) {
+        run.worstSpanError =
+            std::max<PitTime>(run.worstSpanError, std::llabs(latencies[i] - latencies[i - span]));
     }
     return run;
 }
@@ -73,6 +87,23 @@ TEST(StreamClockTest, EveryFrameSoundsTheSameTimeAfterItIsDueAndIsRenderedByThen
         EXPECT_LT(run.mostLatency - run.leastLatency, Ms / 2) << device.name;
         EXPECT_GE(run.leastLatency, Target - Ms / 2) << device.name;
         EXPECT_LE(run.worstEarly, 0) << device.name << ": a frame rendered before it was due";
+    }
+}
+
+// Following the device's clock moves the tones against each other: in steps, a drift of a
+// few hundred ppm put tones two seconds apart up to 0.1 ms off their span. (A plain device reports
+// no latency: what is followed there is the lateness of its requests, no finer than that.)
+TEST(StreamClockTest, TonesSecondsApartKeepTheirSpanOnADeviceWhoseClockDrifts) {
+    const Device devices[] = {
+        {"server, its clock 180 ppm fast", 240, 15 * Ms, 2 * Ms, 180e-6, true},
+        {"server, its clock 300 ppm slow", 240, 15 * Ms, 2 * Ms, -300e-6, true},
+        {"server on the program's clock", 240, 15 * Ms, 2 * Ms, 0, true},
+    };
+    for (const Device& device : devices) {
+        // From the eighth second on: the clock has learned the device's rate by then.
+        Played run = play(device, 60, 8);
+        // One frame is 0.021 ms.
+        EXPECT_LE(run.worstSpanError, Ms / 50) << device.name;
     }
 }
 
