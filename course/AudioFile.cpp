@@ -38,7 +38,7 @@ bool writeBytes(std::FILE* file, const void* bytes, std::size_t size) {
 
 std::string writeWav(const std::filesystem::path& path, ToneRender& render) {
     if (render.totalSamples() > WavMaxSamples) {
-        return "Il testo e' troppo lungo per un file WAV.";
+        return "Il testo è troppo lungo per un file WAV.";
     }
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) {

@@ -1,9 +1,12 @@
 #include "course/BadgeSheet.h"
 
+#include "course/ItalianDecimal.h"
 #include "course/LearnerRecord.h"
+#include "device/CodePage437.h"
 #include "device/DeviceLayer.h"
 
-#include <cmath>
+#include <algorithm>
+
 #include <cstdio>
 
 namespace trainer {
@@ -13,39 +16,22 @@ namespace {
 constexpr int PageWidth = 595; // A4 in points
 constexpr int PageHeight = 842;
 constexpr int Margin = 56;
+constexpr int ValueColumn = Margin + 96;
 constexpr int TitleSize = 20;
 constexpr int TextSize = 12;
 constexpr int LineStep = 18;
-constexpr std::size_t WrapColumns = 80;
+constexpr int TitleGap = 36;
+// Courier's letters are 0.6 of its size wide: this many fill the value column.
+constexpr std::size_t FixedWidthColumns = (PageWidth - Margin - ValueColumn) * 10 / (6 * TextSize);
 
-// Code page 437's accented letters as Latin-1; anything else outside ASCII as '?'.
-std::string latin1(std::string_view text) {
+// Code page 437 as WinAnsiEncoding, which holds Latin-1's letters at their own code points;
+// anything else outside ASCII as '?'.
+std::string winAnsi(std::string_view text) {
     std::string out;
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case 0x85:
-            out += '\xe0';
-            break; // à
-        case 0x8a:
-            out += '\xe8';
-            break; // è
-        case 0x82:
-            out += '\xe9';
-            break; // é
-        case 0x8d:
-            out += '\xec';
-            break; // ì
-        case 0x95:
-            out += '\xf2';
-            break; // ò
-        case 0x97:
-            out += '\xf9';
-            break; // ù
-        default:
-            out += byte < 0x80 ? c : '?';
-            break;
-        }
+        const char32_t letter = CodePage437[static_cast<unsigned char>(c)];
+        const bool latin1 = (letter >= 0x20 && letter < 0x7F) || (letter >= 0xA0 && letter <= 0xFF);
+        out += latin1 ? static_cast<char>(letter) : '?';
     }
     return out;
 }
@@ -53,7 +39,7 @@ std::string latin1(std::string_view text) {
 // A PDF string: the bytes with their brackets and backslashes escaped.
 std::string pdfString(std::string_view text) {
     std::string out = "(";
-    for (char c : latin1(text)) {
+    for (char c : winAnsi(text)) {
         if (c == '(' || c == ')' || c == '\\') {
             out += '\\';
         }
@@ -62,70 +48,81 @@ std::string pdfString(std::string_view text) {
     return out + ")";
 }
 
-std::vector<std::string> wrapped(std::string_view label, std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line(label);
-    for (std::size_t i = 0; i < text.size(); i += WrapColumns - label.size()) {
-        lines.push_back(line + std::string(text.substr(i, WrapColumns - label.size())));
-        line.assign(label.size(), ' ');
-    }
-    if (lines.empty()) {
-        lines.push_back(std::string(label));
-    }
-    return lines;
+// A text shown with its left end at (x, y): a text matrix of its own, so that no text's place
+// depends on the width of another.
+std::string shown(std::string_view font, int x, int y, std::string_view text) {
+    return " /" + std::string(font) + " " + std::to_string(font == "F1" ? TitleSize : TextSize) +
+           " Tf 1 0 0 1 " + std::to_string(x) + " " + std::to_string(y) + " Tm " + pdfString(text) +
+           " Tj";
 }
 
-std::string pageContent(const std::vector<std::string>& lines) {
-    std::string content = "BT /F1 " + std::to_string(TitleSize) + " Tf " + std::to_string(Margin) +
-                          " " + std::to_string(PageHeight - Margin - TitleSize) + " Td " +
-                          pdfString(lines.front()) + " Tj /F1 " + std::to_string(TextSize) +
-                          " Tf " + std::to_string(LineStep) + " TL 0 -12 Td";
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        content += " T* " + pdfString(lines[i]) + " Tj";
+std::string pageContent(const std::string& title, const std::vector<BadgeSheet::Row>& rows) {
+    int y = PageHeight - Margin - TitleSize;
+    std::string content = "BT" + shown("F1", Margin, y, title);
+    y -= TitleGap;
+    for (const BadgeSheet::Row& row : rows) {
+        if (!row.label.empty()) {
+            content += shown("F2", Margin, y, row.label);
+        }
+        if (!row.value.empty()) {
+            content += shown(row.fixedWidth ? "F3" : "F2", ValueColumn, y, row.value);
+        }
+        y -= LineStep;
     }
     return content + " ET";
 }
 
+// A text in the fixed-width font, cut into rows that fill the value column, the label on the
+// first.
+void addFixedWidth(std::vector<BadgeSheet::Row>& rows, const std::string& label,
+                   std::string_view text) {
+    std::string first = label;
+    do {
+        rows.push_back({first, std::string(text.substr(0, FixedWidthColumns)), true});
+        text.remove_prefix(std::min(text.size(), FixedWidthColumns));
+        first.clear();
+    } while (!text.empty());
+}
+
+std::string fontObject(std::string_view name) {
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(name) +
+           " /Encoding /WinAnsiEncoding >>";
+}
+
 } // namespace
 
-std::vector<std::string> BadgeSheet::lines() const {
-    char score[32];
-    std::snprintf(score, sizeof score, "%.1f %%", std::round(percent * 10) / 10);
-    std::vector<std::string> out = {
-        "Prova di specialit\x85: segnalatore",
-        "",
-        "Allievo:   " + learner,
-        "Data:      " + date,
-        "Prova:     " + how,
-        "",
-    };
-    for (const std::string& line : wrapped("Inviato:   ", sent)) {
-        out.push_back(line);
-    }
-    for (const std::string& line : wrapped("Scritto:   ", written)) {
-        out.push_back(line);
-    }
-    out.push_back("");
-    out.push_back(std::string("Punteggio: ") + score +
-                  (passed ? "  -  SUPERATA" : "  -  non superata (serve il 90 %)"));
-    out.push_back("");
-    out.push_back("");
-    out.push_back("Firma del capo: ______________________________");
+std::string BadgeSheet::title() const {
+    return "Prova di specialit\x85: segnalatore";
+}
+
+std::vector<BadgeSheet::Row> BadgeSheet::rows() const {
+    std::vector<Row> out = {{"Allievo:", learner}, {"Data:", date}, {"Prova:", how}, {}};
+    addFixedWidth(out, "Inviato:", sent);
+    addFixedWidth(out, "Scritto:", written);
+    out.push_back({});
+    out.push_back({"Punteggio:", italianDecimal(percent) + " % - " +
+                                     (passed ? "SUPERATA" : "non superata (serve il 90 %)")});
+    out.push_back({});
+    out.push_back({});
+    out.push_back({"Firma del capo:", "______________________________"});
     return out;
 }
 
-// Objects 1 to 5: catalogue, pages, page, content, font; the cross-reference table counts the
+// Objects 1 to 7: catalogue, pages, page, content, the title's, the labels' and the texts'
+// fonts; the cross-reference table counts the
 // bytes of every line with its CR LF, which also ends each of its 20-byte entries.
 std::vector<std::string> BadgeSheet::pdfLines() const {
-    const std::string content = pageContent(lines());
+    const std::string content = pageContent(title(), rows());
     const std::vector<std::vector<std::string>> objects = {
         {"<< /Type /Catalog /Pages 2 0 R >>"},
         {"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
         {"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(PageWidth) + " " +
          std::to_string(PageHeight) +
-         "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>"},
+         "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >> >> >>"},
         {"<< /Length " + std::to_string(content.size()) + " >>", "stream", content, "endstream"},
-        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+        {fontObject("Helvetica-Bold")},
+        {fontObject("Helvetica")},
+        {fontObject("Courier")},
     };
     std::vector<std::string> out = {"%PDF-1.4", "%\xe2\xe3\xcf\xd3"};
     std::size_t offset = 0;

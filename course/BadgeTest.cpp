@@ -32,7 +32,7 @@ std::string testText(Course& course) {
 } // namespace
 
 void BadgeTest::run(Course& course) {
-    CourseScreen::begin(course, "Prova di specialita': segnalatore",
+    CourseScreen::begin(course, "Prova di specialit\x85: segnalatore",
                         "Un messaggio al ritmo scelto; si supera con il 90 %.");
     int row = course::FirstListRow;
     CourseScreen::printAt(course, row++, 1, "1. bandiere (giorno)   2. lampada (notte)   3. suono");
@@ -45,7 +45,7 @@ void BadgeTest::run(Course& course) {
 
     const std::string text = testText(course);
     const auto outcome = DrillSession::sendAndAnswer(
-        course, text, "Prova di specialita' - ritmo " + std::to_string(rate), timing, channel);
+        course, text, "Prova di specialit\x85 - ritmo " + std::to_string(rate), timing, channel);
     if (!outcome) {
         return;
     }
@@ -66,8 +66,9 @@ void BadgeTest::run(Course& course) {
     const bool printed = sheet.write(course.device);
     ResultScreen::show(course, shown,
                        std::string(sheet.passed ? "Prova superata! " : "Prova non superata. ") +
-                           (printed ? "Foglio da stampare: " + BadgeSheet::fileName(sheet.learner)
-                                    : std::string("Errore: il foglio non si e' potuto scrivere.")));
+                           (printed
+                                ? "Foglio da stampare: " + BadgeSheet::fileName(sheet.learner)
+                                : std::string("Errore: il foglio non si \x8A potuto scrivere.")));
 }
 
 } // namespace trainer

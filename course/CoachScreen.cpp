@@ -207,7 +207,7 @@ void CoachScreen::run(Course& course) {
     const double lastWpm =
         course.record().sending.empty() ? 15 : course.record().sending.back().wpm;
     const double wpm =
-        CourseScreen::askNumber(course, course::FirstListRow, "Velocita' in WPM", lastWpm,
+        CourseScreen::askNumber(course, course::FirstListRow, "Velocit\x85 in WPM", lastWpm,
                                 CourseTiming::MinCharacterWpm, CourseTiming::MaxCharacterWpm);
     const CourseTiming ideal = CourseTiming::fromSpeed(wpm);
     CourseScreen::begin(course, "Allenatore del tasto - trasmetti!",
@@ -232,7 +232,8 @@ void CoachScreen::run(Course& course) {
     showResult(course, result, wpm);
     if (!saved && course.learner.state() != LearnerRecordFile::State::Unreadable) {
         CourseScreen::printAt(course, course::NoticeRow, 1,
-                              "Errore: il registro non si e' potuto scrivere.", TextColour::Error);
+                              "Errore: il registro non si \x8A potuto scrivere.",
+                              TextColour::Error);
     }
     CourseScreen::waitForKey(course);
 }

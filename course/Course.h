@@ -3,6 +3,7 @@
 #include "course/CourseTiming.h"
 #include "course/LearnerRecord.h"
 #include "course/ToneRender.h"
+#include "device/Pit.h"
 #include "device/RandomSource.h"
 
 #include <string>
@@ -22,6 +23,7 @@ struct Course {
     RandomSource random;
     LearnerRecordFile learner;
     bool cardShown = false; // the alphabet card (F1) covered part of the text window
+    PitTime pausedFor = 0;  // how long the card has held the course up, all told
 
     LearnerRecord& record() { return learner.record(); }
     const LearnerSettings& settings() const { return learner.record().settings; }

@@ -2,13 +2,17 @@
 
 #include "course/AudioFile.h"
 #include "course/DrillContent.h"
+#include "course/ItalianDecimal.h"
 #include "course/LearningOrder.h"
 #include "course/SignalTimeline.h"
 #include "course/ToneRender.h"
 #include "device/CodePage437.h"
 #include "trainer/MorseTable.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
@@ -20,6 +24,7 @@
 namespace trainer {
 namespace {
 
+// Printed on the terminal, so in UTF-8.
 constexpr std::string_view Usage =
     "uso: signalcorso                        il corso, nella sua finestra\n"
     "     signalcorso --wav FILE [opzioni] [TESTO]\n"
@@ -30,14 +35,16 @@ constexpr std::string_view Usage =
     "\n"
     "  --wav FILE        scrive un file WAV (16 bit, mono, 44100 Hz)\n"
     "  --mp3 FILE        scrive un file MP3 (con LAME)\n"
-    "  --wpm C           velocita' dei caratteri, parole al minuto, da 5 a 40 (20)\n"
-    "  --effective E     velocita' effettiva (Farnsworth), da 2 a C (come C)\n"
+    "  --wpm C           velocità dei caratteri, parole al minuto, da 5 a 40 (20)\n"
+    "  --effective E     velocità effettiva (Farnsworth), da 2 a C (come C)\n"
     "  --tone HZ         frequenza del tono, da 400 a 1000 Hz (700)\n"
     "  --rise MS         salita e discesa del tono, da 1 a 10 ms (5)\n"
-    "  --lesson N        i segni della lezione N, in gruppi di cinque\n"
-    "  --minutes M       minuti di lezione (5)\n"
+    "  --lesson N        i segni della lezione N (da 1 a 35), in gruppi di cinque\n"
+    "  --minutes M       minuti di lezione, da più di 0 a 600 (5)\n"
     "  --seed S          la stessa estrazione dei gruppi, per rifare lo stesso file\n"
-    "  --help            questo aiuto\n";
+    "  --help            questo aiuto\n"
+    "\n"
+    "I decimali si scrivono con la virgola o con il punto (7,5 o 7.5).\n";
 
 struct Options {
     std::optional<std::string> wav;
@@ -53,78 +60,143 @@ struct Options {
     bool help = false;
 };
 
-std::optional<double> numberOf(std::string_view text) {
-    const std::string copy(text);
+// A decimal number as a person writes it, with a comma or a full stop: no blanks, no sign,
+// no exponent, nothing after it.
+std::optional<double> decimalOf(std::string_view text) {
+    std::string plain(text);
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    const bool digitsOnly = !plain.empty() && std::all_of(plain.begin(), plain.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.';
+    });
+    if (!digitsOnly || plain.front() == '.') {
+        return std::nullopt;
+    }
     char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !(value == value)) {
+    const double value = std::strtod(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size()) {
+        return std::nullopt; // a second full stop
+    }
+    return value;
+}
+
+std::optional<long long> wholeOf(std::string_view text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.front() == '-' || text.front() == '+' ||
+        std::from_chars(text.data(), end, value).ptr != end) {
         return std::nullopt;
     }
     return value;
 }
 
+// The values an option takes: from `low` (or just above it) up to `high`.
+struct Range {
+    double low;
+    double high;
+    bool aboveLow = false;
+    std::string_view note = {};
+
+    bool holds(double value) const {
+        return (aboveLow ? value > low : value >= low) && value <= high;
+    }
+    std::string text() const {
+        return std::string("da ") + (aboveLow ? "più di " : "") + italianDecimal(low) + " a " +
+               italianDecimal(high) + std::string(note);
+    }
+};
+
+std::string refusal(std::string_view option, const std::string& wanted, std::string_view value) {
+    return std::string(option) + " vuole un numero " + wanted + ", non \"" + std::string(value) +
+           "\"";
+}
+
+// A number option's value, or the line that refuses it.
+std::optional<std::string> take(std::string_view option, std::string_view value, Range range,
+                                double& into) {
+    const std::optional<double> number = decimalOf(value);
+    if (!number || !range.holds(*number)) {
+        return refusal(option, range.text(), value);
+    }
+    into = *number;
+    return std::nullopt;
+}
+
+std::optional<std::string> takeWhole(std::string_view option, std::string_view value,
+                                     long long high, long long& into) {
+    const std::optional<long long> number = wholeOf(value);
+    if (!number || *number < 1 || *number > high) {
+        return refusal(option,
+                       "intero da 1 " +
+                           (high == LLONG_MAX ? std::string("in su") : "a " + std::to_string(high)),
+                       value);
+    }
+    into = *number;
+    return std::nullopt;
+}
+
+constexpr Range CharacterSpeeds{CourseTiming::MinCharacterWpm, CourseTiming::MaxCharacterWpm};
+constexpr Range Tones{CourseTone::MinHertz, CourseTone::MaxHertz};
+constexpr Range Edges{CourseTone::MinEdgeMs, CourseTone::MaxEdgeMs};
+constexpr Range Minutes{0, 600, true};
+
+// One option and its value into the options, or the line that refuses them. The effective
+// speed is only read here: its range depends on --wpm, which may come after it.
+std::optional<std::string> takeOption(std::string_view arg, std::string_view value, Options& o,
+                                      std::string_view& effective) {
+    long long whole = 0;
+    if (arg == "--wav") {
+        o.wav = std::string(value);
+    } else if (arg == "--mp3") {
+        o.mp3 = std::string(value);
+    } else if (arg == "--wpm") {
+        return take(arg, value, CharacterSpeeds, o.wpm);
+    } else if (arg == "--effective") {
+        effective = value;
+    } else if (arg == "--tone") {
+        return take(arg, value, Tones, o.tone);
+    } else if (arg == "--rise") {
+        return take(arg, value, Edges, o.rise);
+    } else if (arg == "--minutes") {
+        return take(arg, value, Minutes, o.minutes);
+    } else if (arg == "--lesson") {
+        auto error = takeWhole(arg, value, LearningOrder::lessonCount(OrderKind::Radio), whole);
+        o.lesson = static_cast<int>(whole);
+        return error;
+    } else if (arg == "--seed") {
+        auto error = takeWhole(arg, value, LLONG_MAX, whole);
+        o.seed = static_cast<unsigned long long>(whole);
+        return error;
+    } else {
+        return "opzione sconosciuta " + std::string(arg);
+    }
+    return std::nullopt;
+}
+
 // The options, or the line that says what is wrong with them.
 std::optional<std::string> parse(std::span<const std::string_view> args, Options& o) {
+    std::string_view effective;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--help") {
             o.help = true;
-            continue;
-        }
-        if (!arg.starts_with("--")) {
+        } else if (!arg.starts_with("--")) {
             if (o.textFile) {
                 return "un solo file di testo, per favore";
             }
             o.textFile = std::string(arg);
-            continue;
-        }
-        if (i + 1 == args.size()) {
+        } else if (i + 1 == args.size()) {
             return std::string(arg) + " vuole un valore";
-        }
-        const std::string_view value = args[++i];
-        const std::optional<double> n = numberOf(value);
-        auto need = [&](double& into) -> std::optional<std::string> {
-            if (!n) {
-                return std::string(arg) + ": \"" + std::string(value) + "\" non e' un numero";
-            }
-            into = *n;
-            return std::nullopt;
-        };
-        std::optional<std::string> error;
-        if (arg == "--wav") {
-            o.wav = std::string(value);
-        } else if (arg == "--mp3") {
-            o.mp3 = std::string(value);
-        } else if (arg == "--wpm") {
-            error = need(o.wpm);
-        } else if (arg == "--effective") {
-            double e = 0;
-            error = need(e);
-            o.effective = e;
-        } else if (arg == "--tone") {
-            error = need(o.tone);
-        } else if (arg == "--rise") {
-            error = need(o.rise);
-        } else if (arg == "--minutes") {
-            error = need(o.minutes);
-        } else if (arg == "--lesson" || arg == "--seed") {
-            double whole = 0;
-            error = need(whole);
-            if (!error &&
-                (whole < 1 || whole != static_cast<double>(static_cast<long long>(whole)))) {
-                error = std::string(arg) + " vuole un numero intero da 1 in su";
-            }
-            if (arg == "--lesson") {
-                o.lesson = static_cast<int>(std::min(whole, 1000.0));
-            } else {
-                o.seed = static_cast<unsigned long long>(whole);
-            }
-        } else {
-            error = "opzione sconosciuta " + std::string(arg);
-        }
-        if (error) {
+        } else if (auto error = takeOption(arg, args[++i], o, effective)) {
             return error;
         }
+    }
+    if (!effective.empty()) {
+        double e = 0;
+        const Range speeds{CourseTiming::MinEffectiveWpm, o.wpm, false, " (la velocità di --wpm)"};
+        if (auto error = take("--effective", effective, speeds, e)) {
+            return error;
+        }
+        o.effective = e;
     }
     if (o.help) {
         return std::nullopt;
@@ -135,9 +207,6 @@ std::optional<std::string> parse(std::span<const std::string_view> args, Options
     if (o.lesson && o.textFile) {
         return "--lesson oppure un testo, non tutti e due";
     }
-    if (o.minutes <= 0 || o.minutes > 600) {
-        return "--minutes va da poco piu' di 0 a 600";
-    }
     return std::nullopt;
 }
 
@@ -146,7 +215,7 @@ std::string lessonText(const Options& o, const CourseTiming& timing, const Morse
     RandomSource random;
     random.seed(o.seed.value_or(static_cast<unsigned long long>(
         std::chrono::system_clock::now().time_since_epoch().count())));
-    const int lesson = std::min(*o.lesson, LearningOrder::lessonCount(OrderKind::Radio));
+    const int lesson = *o.lesson;
     const DrillWeights weights =
         DrillWeights::of(LearningOrder::lessonCharacters(OrderKind::Radio, lesson),
                          LearningOrder::newCharacter(OrderKind::Radio, lesson), {}, {});
@@ -226,7 +295,7 @@ int runCourseCommandLine(std::span<const std::string_view> args, std::istream& i
     }
     const SignalTimeline timeline = SignalTimeline::of(text, table, timing);
     if (timeline.elements.empty()) {
-        err << "signalcorso: nel testo non c'e' niente da trasmettere\n";
+        err << "signalcorso: nel testo non c'è niente da trasmettere\n";
         return 1;
     }
     ToneRender render(timeline, {o.tone, o.rise});

@@ -89,7 +89,7 @@ inline constexpr auto Menu = std::to_array<MenuEntry>({
     {'2', "Parole italiane"},
     {'3', "Un messaggio"},
     {'4', "Segni singoli"},
-    {'5', "Prova di specialita' (segnalatore)"},
+    {'5', "Prova di specialit\x85 (segnalatore)"},
     {'6', "Allenatore del tasto"},
     {'7', "Progressi"},
     {'8', "Elenco del capo"},

@@ -21,6 +21,7 @@
 #include "trainer/HotKeys.h"
 #include "trainer/Trainer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -123,10 +124,14 @@ void CourseProgram::run(Trainer& trainer) {
     startUp(trainer);
     Course course(trainer);
     // F1 shows the alphabet card almost everywhere, as in the trainer; a menu it covered is
-    // shown again.
+    // shown again. The card pauses what is being sent: its tone stops as the card opens, and
+    // the sender sees from pausedFor that it was held up.
     trainer.device.setHotKeyAction(HotKeys::F1, [&course] {
+        const PitTime shownAt = course.device.now();
+        course.device.endToneAt(shownAt);
         AlphabetCard::show(course.trainer);
         course.cardShown = true;
+        course.pausedFor += std::max<PitTime>(course.device.now() - shownAt, 1);
     });
     trainer.device.enableHotKey(HotKeys::F1);
     for (;;) {

@@ -69,7 +69,7 @@ std::optional<std::string> sendTaking(Course& course, const std::string& text,
     AnswerEntry answer(course::AnswerRow, course::AnswerColumn, course::AnswerWidth);
     showAnswerPlace(course);
     const PitTime start = course.device.now() + pitOfMs(course::LeadInMs);
-    SignalPlayer::play(course.trainer, timeline, channel, course.tone(), start, &answer);
+    SignalPlayer::play(course, timeline, channel, course.tone(), start, &answer);
     if (!answer.ended()) {
         CourseScreen::printAt(course, course::NoticeRow, 1,
                               "Trasmissione finita: completa e batti Invio.");
@@ -95,11 +95,14 @@ std::optional<DrillSession::Outcome> singleCharacters(Course& course) {
         const SignalTimeline timeline =
             SignalTimeline::of(text, course.trainer.morseTable, course.timing());
         AnswerEntry answer(course::AnswerRow, course::AnswerColumn, 1);
-        const PitTime start = course.device.now() + pitOfMs(course::LeadInMs);
+        const SignalPlayer::Played played =
+            SignalPlayer::play(course, timeline, course.settings().channel, course.tone(),
+                               course.device.now() + pitOfMs(course::LeadInMs), &answer);
         const PitTime sentAt =
-            start + pitOfMs(timeline.elements.empty() ? 0 : timeline.elements.back().endMs());
-        SignalPlayer::play(course.trainer, timeline, course.settings().channel, course.tone(),
-                           start, &answer);
+            played.start +
+            pitOfMs(timeline.elements.empty() ? 0 : timeline.elements.back().endMs());
+        // The time the card stood open is no time to answer in.
+        const PitTime pausedBefore = course.pausedFor;
         while (!answer.ended() && !answer.firstTypedAt()) {
             answer.takeKeys(course.device);
             course.device.idle();
@@ -108,8 +111,9 @@ std::optional<DrillSession::Outcome> singleCharacters(Course& course) {
             return std::nullopt;
         }
         const PitTime typedAt = answer.firstTypedAt().value_or(sentAt);
-        totalMs += static_cast<double>(std::max<PitTime>(typedAt - sentAt, 0)) * 1000.0 /
-                   PitUnitsPerSecond;
+        const PitTime answerTime = typedAt - sentAt - (course.pausedFor - pausedBefore);
+        totalMs +=
+            static_cast<double>(std::max<PitTime>(answerTime, 0)) * 1000.0 / PitUnitsPerSecond;
         outcome.sent += text;
         outcome.typed += answer.text().empty() ? std::string("?") : answer.text();
         CourseScreen::printAt(course, course::AnswerRow, course::AnswerColumn, outcome.typed + " ");
@@ -176,8 +180,8 @@ std::optional<DrillSession::Outcome> DrillSession::run(Course& course, DrillKind
             CourseScreen::begin(course, headingOf(course, "Esercizio"));
             CourseScreen::printAt(course, course::FirstListRow, 1,
                                   kind == DrillKind::Message
-                                      ? "Non c'e' nessun messaggio da trasmettere."
-                                      : "Nessuna parola e' fatta solo di queste lettere.",
+                                      ? "Non c'\x8A nessun messaggio da trasmettere."
+                                      : "Nessuna parola \x8A fatta solo di queste lettere.",
                                   TextColour::Error);
             CourseScreen::waitForKey(course);
             return std::nullopt;

@@ -31,7 +31,7 @@ void row(Course& course, int at, const std::string& name, const std::string& les
 void LeaderList::show(Course& course) {
     const std::vector<std::string> names = LearnerRecordFile::learners(course.device);
     CourseScreen::begin(course, "Elenco del capo", "E: esporta i registri in CSV");
-    row(course, course::FirstListRow - 1, "Allievo", "Lezione", "Ultimo", "Piu' deboli",
+    row(course, course::FirstListRow - 1, "Allievo", "Lezione", "Ultimo", "Pi\x97 deboli",
         TextColour::Name);
     std::vector<LearnerRecordFile> files;
     int at = course::FirstListRow;

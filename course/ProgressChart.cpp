@@ -111,7 +111,7 @@ void ProgressChart::show(Course& course) {
         "Sessioni: " + std::to_string(record.sessions.size()) +
             "   Lezione: " + std::to_string(record.lesson) +
             (last ? "   Ultimo punteggio: " + ResultScreen::percentText(*last) : std::string()) +
-            "   Piu' deboli: " + record.weakestCharacters(3));
+            "   Pi\x97 deboli: " + record.weakestCharacters(3));
     CourseScreen::printAt(course, course::PromptRow, 1, "Batti un tasto per continuare...");
     waitForAnyKey(device);
     device.clearScreen();

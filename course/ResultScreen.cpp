@@ -102,7 +102,8 @@ void ResultScreen::show(Course& course, const DrillSession::Outcome& outcome,
                           TextColour::Name);
     if (!outcome.saved && course.learner.state() != LearnerRecordFile::State::Unreadable) {
         CourseScreen::printAt(course, course::NoticeRow + 1, 1,
-                              "Errore: il registro non si e' potuto scrivere.", TextColour::Error);
+                              "Errore: il registro non si \x8A potuto scrivere.",
+                              TextColour::Error);
     }
     CourseScreen::waitForKey(course);
 }

@@ -40,22 +40,22 @@ void askChannel(Course& course, LearnerSettings& settings) {
 void SettingsScreen::run(Course& course) {
     LearnerSettings& settings = course.record().settings;
     CourseScreen::begin(course, "Impostazioni di " + course.record().name,
-                        "Invio lascia il valore com'e'.");
+                        "Invio lascia il valore com'\x8A.");
     askChannel(course, settings);
     course.device.clearTextWindow();
     CourseScreen::printAt(course, course::HeadingRow, 1, "Impostazioni di " + course.record().name,
                           TextColour::Title);
     int row = course::FirstListRow - 1;
     settings.characterWpm = CourseScreen::askNumber(
-        course, row++, "Velocita' dei caratteri in WPM", settings.characterWpm,
+        course, row++, "Velocit\x85 dei caratteri in WPM", settings.characterWpm,
         CourseTiming::MinCharacterWpm, CourseTiming::MaxCharacterWpm);
     settings.effectiveWpm =
-        CourseScreen::askNumber(course, row++, "Velocita' effettiva in WPM",
+        CourseScreen::askNumber(course, row++, "Velocit\x85 effettiva in WPM",
                                 std::min(settings.effectiveWpm, settings.characterWpm),
                                 CourseTiming::MinEffectiveWpm, settings.characterWpm);
     settings.visualRate = static_cast<int>(CourseScreen::askNumber(
-        course, row++, "Ritmo scout per bandiere e lampada (0: le velocita')", settings.visualRate,
-        0, CourseTiming::MaxVisualRate));
+        course, row++, "Ritmo scout per bandiere e lampada (0: le velocit\x85)",
+        settings.visualRate, 0, CourseTiming::MaxVisualRate));
     settings.hertz = CourseScreen::askNumber(course, row++, "Tono in Hz", settings.hertz,
                                              CourseTone::MinHertz, CourseTone::MaxHertz);
     settings.edgeMs =
@@ -66,7 +66,8 @@ void SettingsScreen::run(Course& course) {
     settings.order = std::lround(order) == 2 ? OrderKind::Scout : OrderKind::Radio;
     if (!course.saveRecord() && course.learner.state() != LearnerRecordFile::State::Unreadable) {
         CourseScreen::printAt(course, course::NoticeRow, 1,
-                              "Errore: il registro non si e' potuto scrivere.", TextColour::Error);
+                              "Errore: il registro non si \x8A potuto scrivere.",
+                              TextColour::Error);
         CourseScreen::waitForKey(course);
     }
 }

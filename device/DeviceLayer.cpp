@@ -544,8 +544,7 @@ std::string DeviceLayer::localDateTime() {
 // caller's wait end a whole tick late.
 void DeviceLayer::idle() {
     const PitTime tickEnds = nextTick();
-    presentIfChanged();
-    tellKeyOffer();
+    showChanges();
     sleepUntil(tickEnds);
     endIfQuitRequested();
 }
@@ -555,7 +554,7 @@ PitTime DeviceLayer::nextTick() {
 }
 
 void DeviceLayer::idleUntil(PitTime deadline) {
-    presentIfChanged();
+    showChanges();
     sleepUntil(deadline);
     endIfQuitRequested();
 }
@@ -567,8 +566,7 @@ void DeviceLayer::idleUntilKey() {
         return;
     }
     const PitTime tickEnds = nextTick();
-    presentIfChanged();
-    tellKeyOffer();
+    showChanges();
     s.platform.sleepUntilKey(tickEnds);
     s.wokeFor = s.platform.now();
     endIfQuitRequested();
@@ -581,13 +579,19 @@ void DeviceLayer::idleUntilDue(PitTime due) {
         idle();
         return;
     }
-    presentIfChanged();
-    tellKeyOffer();
+    showChanges();
     s.platform.sleepUntilDue(due, tickEnds);
     // A platform that slept on past tickEnds woke on a later tick; programTime takes the
     // tick it woke in.
     s.wokeFor = std::min(s.platform.now(), tickEnds);
     endIfQuitRequested();
+}
+
+// What every sleep does before it sleeps: the page shows the picture and the keys of the
+// moment the program is about to wait in.
+void DeviceLayer::showChanges() {
+    presentIfChanged();
+    tellKeyOffer();
 }
 
 void DeviceLayer::presentIfChanged() {
@@ -610,8 +614,7 @@ void DeviceLayer::waitWithoutActions(PitTime deadline) {
     State& s = unguarded();
     while (s.platform.now() < deadline) {
         s.keyboard.takeEvents();
-        presentIfChanged();
-        tellKeyOffer();
+        showChanges();
         sleepUntil(deadline);
         endIfQuitRequested();
     }

@@ -176,6 +176,7 @@ class DeviceLayer {
     std::uint8_t waitForByte(); // the next key byte; waits without running hot-key actions
     std::string typeEntry();
     void refuseEntry();
+    void showChanges(); // presentIfChanged, then tellKeyOffer
     void presentIfChanged();
     void tellKeyOffer();
     void resetColours();

@@ -13,11 +13,9 @@ void ToneLog::add(const ToneRecord& tone) {
 }
 
 void ToneLog::endLastAt(PitTime at) {
-    if (recent_.empty() || recent_.back().wave != ToneWave::Sine) {
-        return;
+    if (!recent_.empty()) {
+        recent_.back().endAt(at);
     }
-    ToneRecord& last = recent_.back();
-    last.pitLength = std::clamp<PitTime>(at - last.startsAt, 0, last.pitLength);
 }
 
 } // namespace trainer

@@ -25,6 +25,13 @@ struct ToneRecord {
                                       : static_cast<PitTime>(ticks * PitUnitsPerTick + 0.5f);
     }
     PitTime endsAt() const { return startsAt + length(); }
+    // A sine tone ends at `at` instead, when that is sooner; one that has not begun by then
+    // is left with no length at all. A square tone plays out.
+    void endAt(PitTime at) {
+        if (wave == ToneWave::Sine) {
+            pitLength = at < startsAt ? 0 : at - startsAt < pitLength ? at - startsAt : pitLength;
+        }
+    }
 };
 
 inline ToneRecord sineTone(PitTime startsAt, PitTime length, float hertz, float edgeMilliseconds) {

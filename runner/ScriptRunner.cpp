@@ -62,6 +62,12 @@ int runScript(std::string_view script, const ScriptOptions& options, const Scrip
             wav->add(tone);
         }
     };
+    platform.onToneEnd = [&](PitTime at) {
+        session.toneEnded(at);
+        if (wav) {
+            wav->endToneAt(at);
+        }
+    };
     try {
         if (program) {
             program(trainer);

@@ -26,6 +26,12 @@ void ScriptSession::toneScheduled(const ToneRecord& tone) {
     }
 }
 
+void ScriptSession::toneEnded(PitTime at) {
+    if (!unreported_.empty()) {
+        unreported_.back().endAt(at);
+    }
+}
+
 PitTime ScriptSession::step(PitTime now) {
     while (next_ < commands_.size()) {
         if (auto until = advance(commands_[next_], now)) {

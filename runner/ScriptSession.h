@@ -28,6 +28,7 @@ class ScriptSession {
     PitTime step(PitTime now);
     // A tone the program has asked for, for the next tones report.
     void toneScheduled(const ToneRecord& tone);
+    void toneEnded(PitTime at); // the latest tone cut short, as the platform is told
 
     int exitStatus() const { return exitStatus_; }
 

@@ -31,6 +31,8 @@ class WavWriter {
     void add(const ToneRecord& tone);
     // Writes every sample before the moment: every tone that starts before it has been added.
     void writeUntil(PitTime moment);
+    // The latest tone ends at `at` instead, when that is sooner (as the speaker's endToneAt).
+    void endToneAt(PitTime at) { synth_.endToneAt(at); }
     // Writes the samples up to `end` (no earlier than any moment given to writeUntil) and
     // the header. False when the file could not be opened or written completely.
     bool finish(PitTime end);

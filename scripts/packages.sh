@@ -3,7 +3,7 @@
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libpulse-dev libpng-dev console-data witalian
     libmp3lame-dev)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-utils
-    imagemagick time strace pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-tidy clang-format)
+    imagemagick time strace poppler-utils pulseaudio pulseaudio-utils clang libclang-rt-14-dev clang-tidy clang-format)
 # The web edition: Emscripten (its optimiser runs on node with Debian's acorn), Python's
 # http.server to serve the page; its tests also need Chromium and npm for playwright-core.
 WEB_PACKAGES=("${RUN_PACKAGES[@]}" emscripten node-acorn python3)

@@ -223,6 +223,15 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The latest tone has its new end: no later one may be cut, and the test build's record of
+    // it says how long it sounded.
+    cutShort: function (tone) {
+      if (tone.observed) {
+        tone.observed.length = Math.max(0, tone.end - tone.observed.start);
+      }
+      SignalBrowser.latestTone = null;
+    },
+
     // Program clock seconds to audio clock seconds. The two are tied once and again only when
     // no tone is sounding and they have drifted apart (a suspended context, a sleeping tab),
     // so that tones queued back to back stay joined.
@@ -331,8 +340,9 @@ mergeInto(LibraryManager.library, {
     if (end <= start) {
       return; // wholly in the past: the tab slept through it
     }
+    var observed = null;
     if (SignalBrowser.observer) {
-      SignalBrowser.observer.tone({
+      observed = {
         hertz: hertz,
         start: start,
         length: end - start,
@@ -342,7 +352,8 @@ mergeInto(LibraryManager.library, {
         edgeMs: edgeMs,
         due: SignalBrowser.origin + startMs,
         afterRest: SignalBrowser.wokenFromRest,
-      });
+      };
+      SignalBrowser.observer.tone(observed);
     }
     SignalBrowser.wokenFromRest = false;
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
@@ -370,6 +381,7 @@ mergeInto(LibraryManager.library, {
           start: start,
           end: end,
           edge: Math.min(edgeMs / 1000, (end - start) / 2),
+          observed: observed, // the test build's record of it, told when it is cut short
         }
       : null;
     oscillator.onended = function () {
@@ -388,6 +400,13 @@ mergeInto(LibraryManager.library, {
       return;
     }
     var audio = SignalBrowser.audio;
+    // A tone cut before it begins (the course's alphabet card) never sounds.
+    if (SignalBrowser.audioTime(atMs / 1000) <= tone.start) {
+      tone.oscillator.stop(tone.start);
+      tone.end = tone.start;
+      SignalBrowser.cutShort(tone);
+      return;
+    }
     var fallFrom = Math.max(
       SignalBrowser.audioTime(atMs / 1000) - tone.edge,
       audio.currentTime,
@@ -405,7 +424,7 @@ mergeInto(LibraryManager.library, {
     tone.envelope.gain.setValueCurveAtTime(fall, fallFrom, tone.edge);
     tone.oscillator.stop(fallFrom + tone.edge);
     tone.end = fallFrom + tone.edge;
-    SignalBrowser.latestTone = null;
+    SignalBrowser.cutShort(tone);
   },
 
   signal_offer_keys: function (keys, everyKey, typedLine) {

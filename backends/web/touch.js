@@ -10,6 +10,7 @@
   const form = document.getElementById('touch-line');
   const field = document.getElementById('touch-text');
   const canvas = document.getElementById('canvas');
+  const fold = document.getElementById('touch-fold');
 
   const Labels = {
     Space: 'Spazio',
@@ -101,6 +102,14 @@
     event.preventDefault();
     handOver();
     press({ code: 'Enter', key: 'Enter' });
+  });
+
+  // Where the keys lie over the screen (a phone on its side, in the course) they fold away.
+  fold.addEventListener('click', () => {
+    const folded = panel.dataset.folded !== 'yes';
+    panel.dataset.folded = folded ? 'yes' : 'no';
+    fold.textContent = folded ? 'Tasti' : 'Nascondi';
+    fold.setAttribute('aria-expanded', folded ? 'false' : 'true');
   });
 
   // Full screen takes the keys along, or a phone would have none.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,7 +80,6 @@ TEST(CourseCommandLineTest, ArgumentsThatDoNotFitAreRefusedWithTheUsage) {
     for (const Case& c :
          {Case{{"--wpm", "20"}, "serve --wav FILE oppure --mp3 FILE"},
           Case{{"--wav", "a.wav", "--mp3", "a.mp3"}, "uno dei due"},
-          Case{{"--wav", "a.wav", "--wpm", "veloce"}, "--wpm: \"veloce\" non e' un numero"},
           Case{{"--wav", "a.wav", "--lesson", "0"}, "--lesson vuole un numero intero"},
           Case{{"--wav", "a.wav", "--lesson", "2.5"}, "--lesson vuole un numero intero"},
           Case{{"--wav", "a.wav", "--tone"}, "--tone vuole un valore"},
@@ -89,6 +90,90 @@ TEST(CourseCommandLineTest, ArgumentsThatDoNotFitAreRefusedWithTheUsage) {
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("uso: signalcorso"), std::string::npos);
+    }
+}
+
+// Each number option refused when out of its range or not a number, in one line naming the
+// option and its range, with the usage, status 2 and no file written; its edges are taken.
+TEST(CourseCommandLineTest, ANumberOutOfRangeOrMalformedIsRefusedAndNothingWritten) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string line; // empty: taken
+    };
+    const std::string wpm = "--wpm vuole un numero da 5 a 40, non ";
+    const std::string tone = "--tone vuole un numero da 400 a 1000, non ";
+    const std::string rise = "--rise vuole un numero da 1 a 10, non ";
+    const std::string minutes = "--minutes vuole un numero da più di 0 a 600, non ";
+    const std::string lesson = "--lesson vuole un numero intero da 1 a 35, non ";
+    const Case cases[] = {
+        {{"--wpm", "4.9"}, wpm + "\"4.9\""},
+        {{"--wpm", "41"}, wpm + "\"41\""},
+        {{"--wpm", "veloce"}, wpm + "\"veloce\""},
+        {{"--wpm", "20x"}, wpm + "\"20x\""},
+        {{"--wpm", "20 "}, wpm + "\"20 \""},
+        {{"--wpm", "-20"}, wpm + "\"-20\""},
+        {{"--wpm", "2e1"}, wpm + "\"2e1\""},
+        {{"--wpm", "0x14"}, wpm + "\"0x14\""},
+        {{"--wpm", "inf"}, wpm + "\"inf\""},
+        {{"--wpm", ""}, wpm + "\"\""},
+        {{"--wpm", "5"}, ""},
+        {{"--wpm", "40"}, ""},
+        {{"--wpm", "12,5"}, ""},
+        {{"--wpm", "12.5.1"}, wpm + "\"12.5.1\""},
+        {{"--wpm", ".5"}, wpm + "\".5\""},
+        {{"--tone", "399"}, tone + "\"399\""},
+        {{"--tone", "1000.5"}, tone + "\"1000.5\""},
+        {{"--tone", "700Hz"}, tone + "\"700Hz\""},
+        {{"--tone", "400"}, ""},
+        {{"--tone", "1000"}, ""},
+        {{"--rise", "0.5"}, rise + "\"0.5\""},
+        {{"--rise", "11"}, rise + "\"11\""},
+        {{"--rise", "1"}, ""},
+        {{"--rise", "10"}, ""},
+        {{"--effective", "1.9"}, "--effective vuole un numero da 2 a 20 (la velocità di --wpm)"},
+        {{"--effective", "21"}, "--effective vuole un numero da 2 a 20 (la velocità di --wpm)"},
+        {{"--effective", "16", "--wpm", "15"},
+         "--effective vuole un numero da 2 a 15 (la velocità di --wpm), non \"16\""},
+        {{"--wpm", "12,5", "--effective", "13"}, "--effective vuole un numero da 2 a 12,5"},
+        {{"--effective", "tanto"}, "--effective vuole un numero da 2 a 20"},
+        {{"--effective", "2"}, ""},
+        {{"--effective", "15", "--wpm", "15"}, ""},
+        {{"--minutes", "0"}, minutes + "\"0\""},
+        {{"--minutes", "601"}, minutes + "\"601\""},
+        {{"--minutes", "0.01"}, ""},
+        {{"--minutes", "600"}, ""},
+        {{"--lesson", "36"}, lesson + "\"36\""},
+        {{"--lesson", "3a"}, lesson + "\"3a\""},
+        {{"--lesson", "35", "--minutes", "0.01"}, ""},
+    };
+    const TemporaryDirectory directory;
+    const auto wav = (directory.path() / "r.wav").string();
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--wav", wav};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const bool isLesson = std::find(args.begin(), args.end(), "--lesson") != args.end();
+        const Outcome r = run(args, isLesson ? "" : "e");
+        const std::string said = c.options[0] + " " + c.options[1];
+        if (c.line.empty()) {
+            EXPECT_EQ(r.status, 0) << said << ": " << r.err;
+            EXPECT_TRUE(std::filesystem::exists(wav)) << said;
+        } else {
+            EXPECT_EQ(r.status, 2) << said;
+            EXPECT_TRUE(r.err.starts_with("signalcorso: " + c.line)) << said << ": " << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.find("\nuso: signalcorso")) << said << ": " << r.err;
+            EXPECT_FALSE(std::filesystem::exists(wav)) << said;
+        }
+        std::filesystem::remove(wav);
+    }
+}
+
+// The ranges that --help gives are the ones the options are held to.
+TEST(CourseCommandLineTest, HelpGivesTheRangesTheOptionsAreHeldTo) {
+    const std::string help = run({"--help"}).out;
+    for (const char* range :
+         {"da 5 a 40 (20)", "da 2 a C", "da 400 a 1000 Hz (700)", "da 1 a 10 ms (5)", "(da 1 a 35)",
+          "da più di 0 a 600 (5)", "velocità"}) {
+        EXPECT_NE(help.find(range), std::string::npos) << range;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/FlowSession.h"
 #include "support/HeardTones.h"
 #include "support/Keys.h"
+#include "support/PdfTexts.h"
 #include "support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ void expectWholePdf(const std::string& pdf) {
     const std::size_t at = pdf.rfind(startxref);
     ASSERT_NE(at, std::string::npos);
     const std::size_t xref = std::stoul(pdf.substr(at + startxref.size()));
-    const std::string header = "xref\r\n0 6\r\n0000000000 65535 f\r\n";
+    const std::string header = "xref\r\n0 8\r\n0000000000 65535 f\r\n";
     ASSERT_EQ(pdf.compare(xref, header.size(), header), 0);
-    for (int object = 1; object <= 5; ++object) {
+    for (int object = 1; object <= 7; ++object) {
         const std::string entry = pdf.substr(xref + header.size() + 20 * (object - 1), 20);
         ASSERT_EQ(entry.substr(10), " 00000 n\r\n") << entry;
         const std::string expected = std::to_string(object) + " 0 obj\r\n";
@@ -76,10 +77,14 @@ TEST_F(CourseFlowsTest, APassedBadgeTestGoesOnASheetToPrintAndIntoTheRecord) {
         << result;
     const std::string pdf = file("prova._42ea.pdf");
     expectWholePdf(pdf);
-    for (const char* shown :
-         {"(Allievo:   Bea)", "(Data:      2026-12-25 09:0", "ritmo 6, suono",
-          "(Inviato:   sos ciao)", "(Scritto:   sos ciao)", "(Punteggio: 100.0 %  -  SUPERATA)"}) {
-        EXPECT_NE(pdf.find(shown), std::string::npos) << shown << "\n" << pdf;
+    std::string shown;
+    for (const PdfText& text : pdfTexts(pdf)) {
+        shown += text.text + "|";
+    }
+    for (const char* row :
+         {"Allievo:|Bea|", "Data:|2026-12-25 09:0", "Prova:|ritmo 6, suono|", "Inviato:|sos ciao|",
+          "Scritto:|sos ciao|", "Punteggio:|100 % - SUPERATA|"}) {
+        EXPECT_NE(shown.find(row), std::string::npos) << row << "\n" << shown;
     }
     const auto record = LearnerRecord::parse(file(LearnerRecord::fileName("Bea")));
     ASSERT_TRUE(record);
@@ -96,9 +101,7 @@ TEST_F(CourseFlowsTest, AFailedBadgeTestSaysSoOnItsSheet) {
     EXPECT_NE(result.find("Prova non superata."), std::string::npos) << result;
     const std::string pdf = file("prova._42ea.pdf");
     expectWholePdf(pdf);
-    EXPECT_NE(pdf.find("(Punteggio: 42.9 %  -  non superata \\(serve il 90 %\\))"),
-              std::string::npos)
-        << pdf;
+    EXPECT_NE(pdf.find("(42,9 % - non superata \\(serve il 90 %\\)) Tj"), std::string::npos) << pdf;
 }
 
 // The leader's list: lesson, last score and weakest characters of each learner, and a record
@@ -224,7 +227,7 @@ TEST_F(CourseFlowsTest, TheSendingCoachSoundsTheToneWhileTheKeyIsHeld) {
         writeFile(coach.directory.path() / LearnerRecord::fileName("Gino"), record.text());
         std::size_t before = 0;
         coach.script({"until Chi si allena?", "key 1", "until 1. Lezione: gruppi", "key 6",
-                      "until Velocita' in WPM", "type 15", "key Return", "until Spazio: il tasto"});
+                      "until Velocità in WPM", "type 15", "key Return", "until Spazio: il tasto"});
         coach.then([&] { before = coach.device.toneLog().total(); });
         coach.script({"hold Space 0.24", "wait 0.08", "hold Space 0.08", "wait 0.5", "key Return",
                       "until Punto"});

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace trainer::testing {
 namespace {
@@ -46,7 +48,7 @@ shot corso-progress.png
 key Space
 until 1. Lezione: gruppi
 key 6
-until Velocita' in WPM
+until Velocità in WPM
 type 15
 key Return
 until Spazio: il tasto
@@ -66,7 +68,7 @@ key 9
 until Canale
 type 3
 key Return
-until Velocita' dei caratteri
+until Velocità dei caratteri
 key Return
 key Return
 key Return
@@ -155,6 +157,48 @@ TEST_F(CourseScreensTest, EveryScreenShowsWhatItShouldAndTheScoutIsSignalhisOwn)
             std::filesystem::copy_file(session.dir.path() / name,
                                        std::filesystem::path(folder) / name,
                                        std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+}
+
+// The course writes its accented letters as letters (code page 437's à è ì ò ù), never as a
+// vowel and an apostrophe: each screen's text as it reaches the screen, and no row of it with
+// the apostrophe form ("po'" is a word of its own).
+TEST_F(CourseScreensTest, EveryScreenWritesItsAccentedLettersAsLetters) {
+    struct Case {
+        const char* steps; // from the new learner's menu
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"", {"5. Prova di specialità (segnalatore)"}},
+        {"key 9\nuntil Canale", {"Invio lascia il valore com'è."}},
+        {"key 9\nuntil Canale\nkey Return\nkey Return\nuntil effettiva\nkey Return\nuntil Ritmo",
+         {"Velocità dei caratteri in WPM", "Velocità effettiva in WPM",
+          "Ritmo scout per bandiere e lampada (0: le velocità)"}},
+        {"key 6\nuntil WPM", {"Velocità in WPM"}},
+        {"key 8\nuntil Elenco del capo", {"Più deboli"}},
+        {"key 7\nuntil Progressi", {"Più deboli:"}},
+        {"key 5\nuntil Canale", {"Prova di specialità: segnalatore"}},
+        {"key 3\nuntil Batti un tasto", {"Non c'è nessun messaggio da trasmettere."}},
+    };
+    const std::regex apostropheAccent("[AEIOUaeiou]'");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(session.dir.path());
+        std::filesystem::create_directories(session.dir.path());
+        const ScriptResult result =
+            runCourse(std::string("until Chi si allena?\nkey n\nuntil Il tuo nome\ntype Luca\n"
+                                  "key Return\nuntil 1. Lezione: gruppi\n") +
+                      c.steps + "\nscreen\n");
+        ASSERT_EQ(result.exitStatus, 0) << c.steps << "\n" << result.output;
+        const Screen screen = screenOf(result, -1, Edition::Hi);
+        for (const std::string& row : c.rows) {
+            EXPECT_TRUE(screen.shows(row)) << c.steps << ": " << row << "\n" << result.output;
+        }
+        for (std::string row : screen.rows) {
+            for (auto at = row.find("po'"); at != std::string::npos; at = row.find("po'")) {
+                row.erase(at, 3);
+            }
+            EXPECT_FALSE(std::regex_search(row, apostropheAccent)) << c.steps << ": " << row;
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +131,31 @@ TEST(KeyOfferTest, ThePlatformIsToldAtTheNextSleepOnlyWhatChanged) {
     device.idle();
     ASSERT_EQ(platform.told.size(), 4U);
     EXPECT_TRUE(platform.told.back().everyKeyWanted()) << "the offer before comes back";
+}
+
+// Every kind of sleep tells the platform an offer changed since the last one, before it
+// sleeps: the course's timed waits (idleUntil) as much as the key waits.
+TEST(KeyOfferTest, EverySleepTellsAChangedOffer) {
+    struct Case {
+        const char* sleep;
+        std::function<void(DeviceLayer&)> run;
+    };
+    const Case cases[] = {
+        {"idle", [](DeviceLayer& d) { d.idle(); }},
+        {"idleUntil", [](DeviceLayer& d) { d.idleUntil(d.now() + 3 * PitUnitsPerTick); }},
+        {"idleUntilKey", [](DeviceLayer& d) { d.idleUntilKey(); }},
+        {"idleUntilDue", [](DeviceLayer& d) { d.idleUntilDue(d.now() + 5 * PitUnitsPerTick); }},
+    };
+    for (const Case& c : cases) {
+        OfferRecorder platform;
+        DeviceLayer device(profileOf(Edition::Hi), platform, ".");
+        c.run(device);
+        ASSERT_EQ(platform.told.size(), 1U) << c.sleep;
+        const OfferedKeys space(device, KeyOffer::of({"Space"}));
+        c.run(device);
+        ASSERT_EQ(platform.told.size(), 2U) << c.sleep;
+        EXPECT_EQ(platform.told.back(), KeyOffer::of({"Space"})) << c.sleep;
+    }
 }
 
 } // namespace

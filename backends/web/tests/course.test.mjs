@@ -8,6 +8,7 @@ import {
   openBrowser,
   openEdition,
   playSteps,
+  putFiles,
   runSignalscript,
   waitForPicture,
 } from './harness.mjs';
@@ -166,6 +167,106 @@ test('the straight key held with the mouse keys the sending coach', async () => 
       new TextDecoder('latin1').decode(Module.FS.readFile('/trainer/corso._41da')),
     );
     assert.match(record, /^invio .*testo k$/m, 'the sending in the record');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
+
+// A badge test passed on the page puts its sheet in the panel; its print button opens the
+// sheet's PDF, the very bytes the program wrote, in a new window of the browser's viewer.
+test("the badge test's sheet opens from the panel to print", async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, 'corso');
+    await putFiles(page, { 'messaggi.1': 'paris\r\n' });
+    for (const key of [...ToMenu.keys, '5', '3', 'Enter', '6', 'Enter', ...typing('paris')]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(150);
+    }
+    await page.keyboard.press('Enter');
+    const sheet = 'prova._41da.pdf';
+    const button = page.locator(`#course-file-list li[data-name="${sheet}"] button`, {
+      hasText: 'Apri e stampa',
+    });
+    await button.waitFor({ state: 'visible', timeout: 20000 });
+    const written = await page.evaluate(
+      (name) => Array.from(Module.FS.readFile('/trainer/' + name)),
+      sheet,
+    );
+    const opening = browser.context.waitForEvent('page');
+    await button.click();
+    const viewer = await opening;
+    const url = viewer.url();
+    assert.match(url, /^blob:/, 'the sheet opens from its bytes');
+    const opened = await page.evaluate(
+      async (address) => Array.from(new Uint8Array(await (await fetch(address)).arrayBuffer())),
+      url,
+    );
+    assert.deepEqual(opened, written, 'the window shows the sheet the program wrote');
+    const text = Buffer.from(opened).toString('latin1');
+    assert.ok(text.startsWith('%PDF-1.4'), 'a PDF');
+    for (const shown of [
+      '(Ada) Tj',
+      '(paris) Tj',
+      '(100 % - SUPERATA) Tj',
+      '(Prova di specialit\xe0',
+    ]) {
+      assert.ok(text.includes(shown), `the sheet shows ${shown}`);
+    }
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
+
+// F1 in the middle of a message pauses it as a whole in the page too: no tone sounds while the
+// alphabet card is open (the one it cut ends as it opens), and after it every element of the
+// message is sent, the character it cut into once more at most.
+test('the alphabet card pauses the sending, its sound with it', async () => {
+  const browser = await openBrowser();
+  try {
+    const page = await openEdition(browser, 'corso');
+    await putFiles(page, files);
+    for (const key of [...ToMenu.keys, '3']) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(150);
+    }
+    const audioNow = () => page.evaluate(() => Module.signalSpeaker.context.currentTime);
+    await page.waitForFunction(() => Module.signalTones.length >= 5, null, { timeout: 20000 });
+    await page.keyboard.press('F1');
+    const opened = await audioNow();
+    await page.waitForTimeout(2500);
+    const closed = await audioNow();
+    await page.keyboard.press('Space');
+    // "paris paris": 28 elements, p the longest character with 4.
+    await page.waitForFunction(
+      (since) =>
+        Module.signalTones.filter((tone) => tone.start >= since).length > 0 &&
+        Module.signalTones.at(-1).start + Module.signalTones.at(-1).length <
+          Module.signalSpeaker.context.currentTime,
+      closed,
+      { timeout: 40000, polling: 500 },
+    );
+    await page.waitForTimeout(3000);
+    const tones = await page.evaluate(() => Module.signalTones);
+    const Slack = 0.06; // from the key's press to the program's taking it
+    let before = 0;
+    let after = 0;
+    for (const tone of tones) {
+      const end = tone.start + tone.length;
+      assert.ok(
+        tone.length === 0 || end <= opened + Slack || tone.start >= closed,
+        `a tone from ${tone.start} to ${end} while the card is open from ${opened} to ${closed}`,
+      );
+      if (tone.start >= closed) {
+        after += 1;
+      } else if (tone.length > 0) {
+        before += 1; // begun before the card, the one it cut among them
+      }
+    }
+    assert.ok(before > 0 && after > 0, `tones before (${before}) and after (${after}) the card`);
+    assert.ok(before + after >= 28 && before + after <= 28 + 4, `${before} + ${after} elements`);
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {
     await browser.close();

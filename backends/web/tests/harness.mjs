@@ -52,6 +52,22 @@ export const ChromiumFlags = [
   '--disable-sync',
 ];
 
+// The touch devices the tests emulate, as playwright describes a device: a phone held upright,
+// a tablet, and a phone of a given size held on its side.
+export const Phone = {
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+};
+export const Tablet = {
+  viewport: { width: 1024, height: 768 },
+  deviceScaleFactor: 2,
+  isMobile: true,
+  hasTouch: true,
+};
+export const sideways = (width, height) => ({ ...Phone, viewport: { width, height } });
+
 // A fresh browser with a fresh profile folder, and the site served; `close` ends all of it.
 // `device` gives the page's size and kind (playwright's viewport, deviceScaleFactor,
 // isMobile, hasTouch); `args` more flags for Chromium. Playwright mutes the browser; `audio`

@@ -4,20 +4,16 @@
 // program's canvas is what signalscript shows after the same keys.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, openEdition, playSteps, tapKey } from './harness.mjs';
+import {
+  openBrowser,
+  openEdition,
+  playSteps,
+  tapKey,
+  Phone,
+  Tablet,
+  sideways,
+} from './harness.mjs';
 
-export const Phone = {
-  viewport: { width: 390, height: 844 },
-  deviceScaleFactor: 3,
-  isMobile: true,
-  hasTouch: true,
-};
-const Tablet = {
-  viewport: { width: 1024, height: 768 },
-  deviceScaleFactor: 2,
-  isMobile: true,
-  hasTouch: true,
-};
 // Sound only after a touch, as on a phone.
 const TouchOnlySound = ['--autoplay-policy=document-user-activation-required'];
 
@@ -187,7 +183,7 @@ for (const { name, device, edition, shot } of cases) {
 
 test('a phone on its side shows the screen the full height, the keys beside it', async () => {
   const browser = await openBrowser({
-    device: { ...Phone, viewport: { width: 844, height: 390 } },
+    device: sideways(844, 390),
   });
   try {
     const page = await openEdition(browser, 'hi');
