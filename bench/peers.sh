@@ -18,34 +18,16 @@ runs=${2:-3}
 span=${3:-20}
 here=$(realpath "$(dirname "$0")")
 measure="$here/peers_measure.py"
-work=$(mktemp -d)
-xvfb=
-pulse=
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb"
-    [ -n "$pulse" ] && kill "$pulse" && wait "$pulse" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/private_servers.sh"
 for tool in Xvfb xdotool pulseaudio pactl parec script python3; do
     command -v "$tool" >/dev/null || { echo "needs $tool"; exit 1; }
 done
 summary() { sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); printf "%s (%s to %s)", v[m], v[1], v[NR] }'; }
 
-Xvfb :98 -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-# A server of the script's own, never the desktop's: its socket, runtime directory and home
-# lie in the scratch directory (the peers keep their settings in that home too).
-mkdir -p "$work/pulse/home" "$work/pulse/run"
-printf 'load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n%s\n%s\n' \
-    "$work/pulse/native" 'load-module module-null-sink sink_name=out rate=48000' \
-    'set-default-sink out' >"$work/pulse/server.pa"
-export PULSE_SERVER="unix:$work/pulse/native" PULSE_RUNTIME_PATH="$work/pulse/run" \
-    HOME="$work/pulse/home" DBUS_SESSION_BUS_ADDRESS=disabled: DISPLAY=:98 TERM=xterm
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no -F "$work/pulse/server.pa" \
-    >"$work/pulse/log" 2>&1 &
-pulse=$!
-for ((i = 0; i < 100; i++)); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+startXvfb :98
+# The peers keep their settings in the server's scratch home too.
+startPulse
+export $(pulseEnvironment) DISPLAY=:98 TERM=xterm
 sleep 1
 printf 'ciao a tutti gli scout del reparto\r\n' >"$work/messaggi.1"
 tick=$(awk 'BEGIN { print 65536 / 1193182 * 1000 }')
