@@ -15,15 +15,7 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-3}
 span=${3:-30}
-work=$(mktemp -d)
-xvfb=
-pulse=
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb"
-    [ -n "$pulse" ] && kill "$pulse" && wait "$pulse" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/private_servers.sh"
 printf 'ciao a tutti gli scout del reparto\r\n' >"$work/messaggi.1"
 # Of one number a line: "median M (min to max)".
 summary() { sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); printf "median %s (%s to %s)", v[m], v[1], v[NR] }'; }
@@ -44,9 +36,7 @@ for what in menu sending; do
 done
 
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb/xdotool"; exit 0; }
-Xvfb :99 -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+startXvfb :99
 cpuNs() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 sleepsOf() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/status"; }
 sound=(SDL_AUDIODRIVER=dummy)
@@ -91,17 +81,6 @@ windowCases() { # $1: the label
 windowCases window
 
 command -v pulseaudio >/dev/null && command -v pactl >/dev/null || { echo "no PulseAudio"; exit 0; }
-# A server of the script's own, never the desktop's: its socket, runtime directory and home
-# lie in the scratch directory.
-mkdir -p "$work/pulse/home" "$work/pulse/run"
-printf 'load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n%s\n%s\n' \
-    "$work/pulse/native" 'load-module module-null-sink sink_name=out rate=48000' \
-    'set-default-sink out' >"$work/pulse/server.pa"
-sound=(PULSE_SERVER="unix:$work/pulse/native" PULSE_RUNTIME_PATH="$work/pulse/run"
-    HOME="$work/pulse/home" DBUS_SESSION_BUS_ADDRESS=disabled:)
-env "${sound[@]}" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    -F "$work/pulse/server.pa" >"$work/pulse/log" 2>&1 &
-pulse=$!
-for ((i = 0; i < 100; i++)); do env "${sound[@]}" pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+startPulse
 settle=3 # the stream plays from start-up until two seconds after it first ran
 windowCases "window, PulseAudio"

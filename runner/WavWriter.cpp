@@ -3,6 +3,7 @@
 #include "device/WavHeader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace trainer {
@@ -27,6 +28,36 @@ std::int64_t samplesUpTo(PitTime end) {
 std::int64_t samplesBefore(PitTime moment) {
     return std::clamp<std::int64_t>(
         std::max<PitTime>(moment, 0) * WavSampleRate / PitUnitsPerSecond, 0, WavMaxSamples);
+}
+
+// lround of a float as the library does it, half away from zero, but inline: the samples'
+// values are far inside the range of an int, where the truncation and the fraction left are
+// exact.
+std::int16_t roundedSample(float value) {
+    const int whole = static_cast<int>(value);
+    const float fraction = value - static_cast<float>(whole);
+    return static_cast<std::int16_t>(whole + (fraction >= 0.5f) - (fraction <= -0.5f));
+}
+
+// The first sample from `from` on that is not silent (0 or -0), or `frames`. Eight at a time
+// through their bits, which the compiler does in a few vector instructions: a session is
+// mostly silence.
+int firstSound(const float* samples, int from, int frames) {
+    constexpr int Group = 8;
+    int k = from;
+    for (; k + Group <= frames; k += Group) {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < Group; ++i) {
+            bits |= std::bit_cast<std::uint32_t>(samples[k + i]);
+        }
+        if ((bits & 0x7FFF'FFFFU) != 0) {
+            break;
+        }
+    }
+    while (k < frames && samples[k] == 0.0f) {
+        ++k;
+    }
+    return k;
 }
 
 } // namespace
@@ -60,7 +91,9 @@ void WavWriter::writeUntil(PitTime moment) {
 bool WavWriter::finish(PitTime end) {
     const std::int64_t count = std::max(samplesUpTo(end), written_);
     writeSamplesTo(count);
+    putSilence();
     flush();
+    endSkip();
     if (ok_) {
         auto header = wavHeader(WavSampleRate, static_cast<std::uint32_t>(count));
         ok_ = spool_ ? writeAll(out_.get(), header.data(), header.size()) && copySpool()
@@ -95,42 +128,74 @@ void WavWriter::writeSamplesTo(std::int64_t count) {
     }
 }
 
-// 16-bit little-endian samples into the buffer, a buffer's worth at a time; runs of silence,
-// most of a session, are cleared at once.
+// 16-bit little-endian samples into the buffer, a buffer's worth at a time. Runs of silence,
+// most of a session, are counted, not converted: a short one is cleared at once, and a long
+// one not written at all (the file skips over it, and the bytes skipped read as zeros).
 void WavWriter::putSamples(const float* samples, int frames) {
-    while (frames > 0 && ok_) {
+    for (int k = 0; k < frames && ok_;) {
+        if (samples[k] == 0.0f) {
+            const int sound = firstSound(samples, k, frames);
+            silence_ += sound - k;
+            k = sound;
+            continue;
+        }
+        putSilence();
         if (buffer_.size() - used_ < BytesPerSample) {
             flush();
         }
-        const int fit =
-            std::min(frames, static_cast<int>((buffer_.size() - used_) / BytesPerSample));
-        for (int k = 0; k < fit;) {
-            if (samples[k] == 0.0f) {
-                const int silentTo = static_cast<int>(
-                    std::find_if(samples + k, samples + fit, [](float v) { return v != 0.0f; }) -
-                    samples);
-                std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(used_),
-                            (silentTo - k) * BytesPerSample, std::uint8_t{0});
-                used_ += static_cast<std::size_t>(silentTo - k) * BytesPerSample;
-                k = silentTo;
-                continue;
-            }
-            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(
-                std::lround(samples[k] / ToneSynth::Amplitude * WavAmplitude)));
-            buffer_[used_++] = static_cast<std::uint8_t>(value);
-            buffer_[used_++] = static_cast<std::uint8_t>(value >> 8);
-            ++k;
+        const auto value = static_cast<std::uint16_t>(
+            roundedSample(samples[k] / ToneSynth::Amplitude * WavAmplitude));
+        buffer_[used_++] = static_cast<std::uint8_t>(value);
+        buffer_[used_++] = static_cast<std::uint8_t>(value >> 8);
+        ++k;
+    }
+}
+
+void WavWriter::putSilence() {
+    constexpr std::int64_t SkippedFrom = 8192; // samples
+    if (silence_ >= SkippedFrom) {
+        flush();
+        skipped_ += silence_ * BytesPerSample;
+        silence_ = 0;
+    }
+    while (silence_ > 0 && ok_) {
+        if (used_ == buffer_.size()) {
+            flush();
         }
-        samples += fit;
-        frames -= fit;
+        const auto cleared = std::min<std::int64_t>(
+            silence_, static_cast<std::int64_t>(buffer_.size() - used_) / BytesPerSample);
+        std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(used_), cleared * BytesPerSample,
+                    std::uint8_t{0});
+        used_ += static_cast<std::size_t>(cleared) * BytesPerSample;
+        silence_ -= cleared;
     }
 }
 
 void WavWriter::flush() {
     if (ok_ && used_ > 0) {
-        ok_ = writeAll(samplesFile(), buffer_.data(), used_);
+        ok_ = skipOver() && writeAll(samplesFile(), buffer_.data(), used_);
     }
     used_ = 0;
+}
+
+// Moves past the silence skipped; false when the file cannot be moved in.
+bool WavWriter::skipOver() {
+    for (; skipped_ > 0; skipped_ -= std::min<std::int64_t>(skipped_, 1 << 30)) {
+        if (std::fseek(samplesFile(), static_cast<long>(std::min<std::int64_t>(skipped_, 1 << 30)),
+                       SEEK_CUR) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Silence skipped at the end still belongs to the file: its last byte is written.
+void WavWriter::endSkip() {
+    if (ok_ && skipped_ > 0) {
+        --skipped_;
+        const std::uint8_t zero = 0;
+        ok_ = skipOver() && writeAll(samplesFile(), &zero, 1);
+    }
 }
 
 bool writeToneWav(const std::filesystem::path& file, const std::vector<ToneRecord>& tones,

@@ -46,7 +46,10 @@ class WavWriter {
     bool copySpool();
     void writeSamplesTo(std::int64_t count);
     void putSamples(const float* samples, int frames);
+    void putSilence();
     void flush();
+    bool skipOver();
+    void endSkip();
 
     std::unique_ptr<std::FILE, FileCloser> out_;
     std::unique_ptr<std::FILE, FileCloser> spool_; // the samples, when out_ cannot be rewound
@@ -56,6 +59,8 @@ class WavWriter {
     std::vector<float> rendered_;
     std::array<std::uint8_t, 1 << 16> buffer_{};
     std::size_t used_ = 0;
+    std::int64_t silence_ = 0; // samples of silence not yet put in the buffer
+    std::int64_t skipped_ = 0; // bytes of silence not yet moved past in the file
 };
 
 // The whole run at once: the tones in any order, the file's length from 0 to `end`.

@@ -77,6 +77,7 @@ std::optional<KeyEvent> SdlPlatform::takeKeyEvent() {
 }
 
 void SdlPlatform::sleepUntil(PitTime deadline) {
+    bool woke = false; // from a wait, with nothing done since
     for (;;) {
         pumpEvents();
         if (keyboard_.hasPress() || quit_) {
@@ -86,11 +87,16 @@ void SdlPlatform::sleepUntil(PitTime deadline) {
         if (dirty_ && t >= nextFrameAt()) {
             render();
             t = now();
+            woke = false;
         }
         if (t >= deadline) {
+            if (woke && measurements_.wakeLateness.size() < SdlMeasurements::KeysKept) {
+                measurements_.wakeLateness.push_back(t - deadline);
+            }
             break;
         }
-        waitForEvent(wakeFor(deadline) - t);
+        waitForEvent(t, wakeFor(deadline));
+        woke = true;
     }
     // Whatever the program showed before this sleep is seen before it goes on.
     if (dirty_) {
@@ -178,6 +184,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
             quit_ = true;
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            screen_->invalidate();
             dirty_ = true;
         }
         break;
@@ -201,11 +208,16 @@ void SdlPlatform::handle(const SDL_Event& event) {
     }
 }
 
-void SdlPlatform::waitForEvent(PitTime span) {
-    // Rounded up, so that the wait never ends just short of its deadline and spins.
-    PitTime ms = (span * 1000 + PitUnitsPerSecond - 1) / PitUnitsPerSecond;
+// SDL waits for events in whole milliseconds: it waits the whole ones, rounded down so that
+// the rounding never makes a wake late, and the clock sleeps the rest to the moment itself.
+void SdlPlatform::waitForEvent(PitTime from, PitTime until) {
+    const PitTime ms = (until - from) * 1000 / PitUnitsPerSecond;
+    if (ms < 1) {
+        clock_.sleepUntil(until);
+        return;
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<PitTime>(ms, 1, 1 << 30)))) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<PitTime>(ms, 1 << 30)))) {
         handle(event);
     }
 }
@@ -220,6 +232,7 @@ void SdlPlatform::render() {
         changed = true;
     }
     screen_->render();
+    measurements_.windowPixels = static_cast<std::uint64_t>(screen_->outputPixels());
     dirty_ = false;
     lastRenderAt_ = now();
     ++measurements_.frames;
@@ -227,6 +240,8 @@ void SdlPlatform::render() {
     if (changed) {
         if (measurements_.changedPictures.size() < SdlMeasurements::KeysKept) {
             measurements_.changedPictures.push_back(lastRenderAt_);
+            const SDL_Rect put = screen_->lastPut();
+            measurements_.changedPuts.push_back(static_cast<std::uint64_t>(put.w) * put.h);
         }
         for (PitTime arrived : keysAwaitingScreen_) {
             if (measurements_.keyToScreen.size() < SdlMeasurements::KeysKept) {

@@ -22,11 +22,14 @@ class Speaker;
 
 // What the window, speaker and keyboard have done, for the measurements of the tests.
 struct SdlMeasurements {
-    std::uint64_t frames = 0;             // pictures rendered into the window
-    PitTime worstRender = 0;              // longest upload and render of one picture
-    std::vector<PitTime> keyToScreen;     // from a key's arrival to the next changed picture
-    std::vector<PitTime> changedPictures; // when each changed picture reached the window
-    PitTime frameLength = 0;              // one frame of the display
+    std::uint64_t frames = 0;               // pictures rendered into the window
+    PitTime worstRender = 0;                // longest upload and render of one picture
+    std::vector<PitTime> keyToScreen;       // from a key's arrival to the next changed picture
+    std::vector<PitTime> changedPictures;   // when each changed picture reached the window
+    std::vector<std::uint64_t> changedPuts; // window pixels put on the display for each
+    std::uint64_t windowPixels = 0;         // of the window, at its last picture
+    std::vector<PitTime> wakeLateness;      // how long after its deadline each timed sleep ended
+    PitTime frameLength = 0;                // one frame of the display
     static constexpr std::size_t KeysKept = 4096; // the first keys of a run
     ToneSynth::StartStats toneStarts;             // first sample sounding after each tone's start
     int audioFrames = 0;                          // size of one audio buffer; 0 without sound
@@ -67,7 +70,7 @@ class SdlPlatform final : public Platform {
 
     void pumpEvents();
     void handle(const SDL_Event& event);
-    void waitForEvent(PitTime span);
+    void waitForEvent(PitTime from, PitTime until);
     PitTime nextFrameAt() const { return lastRenderAt_ + frameLength_; }
     PitTime wakeFor(PitTime deadline) const;
     static constexpr PitTime LongestKeyWait = 3600 * PitUnitsPerSecond;

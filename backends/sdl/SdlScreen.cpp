@@ -47,9 +47,28 @@ SdlScreen::~SdlScreen() {
     SDL_DestroyWindow(window_);
 }
 
+namespace {
+
+PixelArea unite(const std::optional<PixelArea>& a, const PixelArea& b) {
+    if (!a) {
+        return b;
+    }
+    const int left = std::min(a->x, b.x);
+    const int top = std::min(a->y, b.y);
+    return {left, top, std::max(a->x + a->width, b.x + b.width) - left,
+            std::max(a->y + a->height, b.y + b.height) - top};
+}
+
+} // namespace
+
 void SdlScreen::upload(const Framebuffer& screen) {
     if (screen.width != width_ || screen.height != height_) {
         return; // a screen of another mode is not this window's
+    }
+    if (screen.colours != colours_) {
+        wholeDue_ = true;
+    } else if (auto area = changedArea(attributes_, screen)) {
+        changed_ = unite(changed_, *area);
     }
     std::copy(screen.pixels.begin(), screen.pixels.end(), attributes_.begin());
     colours_ = screen.colours;
@@ -61,22 +80,34 @@ void SdlScreen::render() {
     if (!surface) {
         return;
     }
-    if (surface->format->BytesPerPixel == 4) {
-        drawInto(surface);
-    } else {
+    if (surface != drawnSurface_ || surface->w != outputWidth_ || surface->h != outputHeight_) {
+        wholeDue_ = true;
+    }
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
         // A desktop of another depth: draw in 32 bits and let SDL convert.
         if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
             SDL_FreeSurface(staging_);
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
                                                       SDL_PIXELFORMAT_ARGB8888);
+            wholeDue_ = true;
         }
         if (!staging_) {
             return;
         }
-        drawInto(staging_);
-        SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+        target = staging_;
     }
-    SDL_UpdateWindowSurface(window_);
+    SDL_Rect drawn = drawInto(target);
+    drawnSurface_ = surface;
+    lastPut_ = drawn;
+    if (drawn.w == 0 || drawn.h == 0) {
+        return;
+    }
+    if (target != surface) {
+        SDL_Rect to = drawn;
+        SDL_BlitSurface(staging_, &drawn, surface, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
 }
 
 void SdlScreen::prepareScaling(int outputWidth, int outputHeight) {
@@ -92,26 +123,51 @@ void SdlScreen::prepareScaling(int outputWidth, int outputHeight) {
     secondLine_.resize(static_cast<std::size_t>(box_.w));
 }
 
-void SdlScreen::blendRow(int sourceRow, std::vector<std::uint32_t>& line) const {
+void SdlScreen::blendRow(int sourceRow, TapRun columns, std::vector<std::uint32_t>& line) const {
     const std::uint8_t* in = &attributes_[static_cast<std::size_t>(sourceRow) * width_];
-    for (std::size_t x = 0; x < line.size(); ++x) {
-        const SharpTap& tap = columnTaps_[x];
+    for (int x = columns.begin; x < columns.end; ++x) {
+        const SharpTap& tap = columnTaps_[static_cast<std::size_t>(x)];
         const std::uint32_t first = rgb_[in[tap.first] & 15];
-        line[x] = tap.weight == 0 ? first : blendRgb(first, rgb_[in[tap.second] & 15], tap.weight);
+        line[static_cast<std::size_t>(x)] =
+            tap.weight == 0 ? first : blendRgb(first, rgb_[in[tap.second] & 15], tap.weight);
     }
 }
 
-void SdlScreen::drawInto(SDL_Surface* surface) {
+// The whole window after a change of its size, of the colours or an exposure; otherwise
+// only the window pixels that show a changed screen pixel.
+SDL_Rect SdlScreen::drawInto(SDL_Surface* surface) {
     prepareScaling(surface->w, surface->h);
-    Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    SDL_Rect bars[] = {{0, 0, surface->w, box_.y},
-                       {0, box_.y + box_.h, surface->w, surface->h - box_.y - box_.h},
-                       {0, box_.y, box_.x, box_.h},
-                       {box_.x + box_.w, box_.y, surface->w - box_.x - box_.w, box_.h}};
-    SDL_FillRects(surface, bars, 4, black);
-    if (box_.w == 0 || box_.h == 0) {
-        return;
+    TapRun rows{0, box_.h};
+    TapRun columns{0, box_.w};
+    if (!wholeDue_) {
+        if (!changed_) {
+            return {0, 0, 0, 0};
+        }
+        rows = tapsShowing(rowTaps_, changed_->y, changed_->y + changed_->height - 1);
+        columns = tapsShowing(columnTaps_, changed_->x, changed_->x + changed_->width - 1);
     }
+    changed_.reset();
+    const bool whole = wholeDue_;
+    wholeDue_ = false;
+    if (whole) {
+        Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        SDL_Rect bars[] = {{0, 0, surface->w, box_.y},
+                           {0, box_.y + box_.h, surface->w, surface->h - box_.y - box_.h},
+                           {0, box_.y, box_.x, box_.h},
+                           {box_.x + box_.w, box_.y, surface->w - box_.x - box_.w, box_.h}};
+        SDL_FillRects(surface, bars, 4, black);
+    }
+    if (rows.begin < rows.end && columns.begin < columns.end) {
+        drawBox(surface, rows, columns);
+    }
+    if (whole) {
+        return {0, 0, surface->w, surface->h};
+    }
+    return {box_.x + columns.begin, box_.y + rows.begin, columns.end - columns.begin,
+            rows.end - rows.begin};
+}
+
+void SdlScreen::drawBox(SDL_Surface* surface, TapRun rows, TapRun columns) {
     for (std::size_t i = 0; i < rgb_.size(); ++i) {
         rgb_[i] =
             std::uint32_t{colours_[i].r} << 16 | std::uint32_t{colours_[i].g} << 8 | colours_[i].b;
@@ -123,18 +179,19 @@ void SdlScreen::drawInto(SDL_Surface* surface) {
                                          static_cast<std::size_t>(box_.y + y) * surface->pitch) +
                box_.x;
     };
-    for (int y = 0; y < box_.h; ++y) {
+    const auto width = static_cast<std::size_t>(columns.end - columns.begin);
+    for (int y = rows.begin; y < rows.end; ++y) {
         Uint32* out = rowAt(y);
         const SharpTap& tap = rowTaps_[static_cast<std::size_t>(y)];
-        if (y > 0 && tap == rowTaps_[static_cast<std::size_t>(y) - 1]) {
-            std::memcpy(out, rowAt(y - 1), static_cast<std::size_t>(box_.w) * 4);
+        if (y > rows.begin && tap == rowTaps_[static_cast<std::size_t>(y) - 1]) {
+            std::memcpy(out + columns.begin, rowAt(y - 1) + columns.begin, width * 4);
             continue;
         }
-        blendRow(tap.first, firstLine_);
+        blendRow(tap.first, columns, firstLine_);
         if (tap.weight != 0) {
-            blendRow(tap.second, secondLine_);
+            blendRow(tap.second, columns, secondLine_);
         }
-        for (int x = 0; x < box_.w; ++x) {
+        for (int x = columns.begin; x < columns.end; ++x) {
             const std::uint32_t rgb = tap.weight == 0
                                           ? firstLine_[x]
                                           : blendRgb(firstLine_[x], secondLine_[x], tap.weight);

@@ -3,6 +3,7 @@
 #include "backends/sdl/Letterbox.h"
 #include "backends/sdl/SharpScale.h"
 #include "device/Framebuffer.h"
+#include "device/PixelArea.h"
 #include "device/ScreenProfile.h"
 
 #include <SDL.h>
@@ -26,17 +27,26 @@ class SdlScreen {
     SdlScreen(const SdlScreen&) = delete;
     SdlScreen& operator=(const SdlScreen&) = delete;
 
+    // Takes the screen; the next render draws only the pixels that changed.
     void upload(const Framebuffer& screen);
+    // Draws what changed since the last render and puts that part of the window on the display.
     void render();
+    // The next render draws and puts the whole window (it was exposed or resized).
+    void invalidate() { wholeDue_ = true; }
+    // The part of the window the last render put on the display (empty when nothing changed).
+    SDL_Rect lastPut() const { return lastPut_; }
+    int outputPixels() const { return outputWidth_ * outputHeight_; }
     void toggleFullScreen();
     bool fullScreen() const;
     // Display frames per second of the monitor the window is on (60 when unknown).
     int refreshRate() const;
 
   private:
-    void drawInto(SDL_Surface* surface); // a surface of 32-bit pixels
+    // Into a surface of 32-bit pixels; the part of the window drawn.
+    SDL_Rect drawInto(SDL_Surface* surface);
     void prepareScaling(int outputWidth, int outputHeight);
-    void blendRow(int sourceRow, std::vector<std::uint32_t>& line) const;
+    void drawBox(SDL_Surface* surface, TapRun rows, TapRun columns);
+    void blendRow(int sourceRow, TapRun columns, std::vector<std::uint32_t>& line) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;
@@ -44,6 +54,10 @@ class SdlScreen {
     int height_;
     std::vector<std::uint8_t> attributes_;
     std::array<Rgb, 16> colours_{};
+    std::optional<PixelArea> changed_; // of the screen, since the last render
+    bool wholeDue_ = true;
+    const SDL_Surface* drawnSurface_ = nullptr;
+    SDL_Rect lastPut_{0, 0, 0, 0};
     // Which screen columns and rows each window column and row of the 4:3 box shows.
     ScreenRect box_{0, 0, 0, 0};
     int outputWidth_ = 0;

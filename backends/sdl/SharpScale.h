@@ -41,6 +41,28 @@ inline std::vector<SharpTap> sharpMap(int count, int source) {
     return taps;
 }
 
+// The output pixels [begin, end) that show any of the source pixels from `first` to `last`:
+// the taps run in order, so they are one run.
+struct TapRun {
+    int begin = 0;
+    int end = 0;
+};
+inline TapRun tapsShowing(const std::vector<SharpTap>& taps, int first, int last) {
+    const auto count = static_cast<int>(taps.size());
+    TapRun run{count, count};
+    for (int i = 0; i < count; ++i) {
+        const SharpTap& tap = taps[static_cast<std::size_t>(i)];
+        if (tap.first > last) {
+            break;
+        }
+        if (tap.second >= first) {
+            run.begin = std::min(run.begin, i);
+            run.end = i + 1;
+        }
+    }
+    return run.begin < run.end ? run : TapRun{};
+}
+
 // A blend of two 0xRRGGBB colours, `weight` 256ths of the second.
 constexpr std::uint32_t blendRgb(std::uint32_t a, std::uint32_t b, int weight) {
     const auto w = static_cast<std::uint32_t>(weight);

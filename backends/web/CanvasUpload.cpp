@@ -1,7 +1,5 @@
 #include "backends/web/CanvasUpload.h"
 
-#include <cstring>
-
 namespace trainer {
 
 std::optional<PixelArea> CanvasUpload::update(const Framebuffer& screen) {
@@ -14,56 +12,13 @@ std::optional<PixelArea> CanvasUpload::update(const Framebuffer& screen) {
         rgba_.assign(screen.pixels.size() * 4, 0);
         area = PixelArea{0, 0, width_, height_};
     } else {
-        area = changedArea(screen);
+        area = changedArea(pixels_, screen);
     }
     if (!area || area->width == 0 || area->height == 0) {
         return std::nullopt;
     }
     take(screen, *area);
     return area;
-}
-
-// The rows that differ, then within them the columns: the first and last differing pixel of
-// any of those rows.
-std::optional<PixelArea> CanvasUpload::changedArea(const Framebuffer& screen) const {
-    const auto width = static_cast<std::size_t>(width_);
-    const auto rowDiffers = [&](int y) {
-        const std::size_t start = static_cast<std::size_t>(y) * width;
-        return std::memcmp(&pixels_[start], &screen.pixels[start], width) != 0;
-    };
-    int top = 0;
-    while (top < height_ && !rowDiffers(top)) {
-        ++top;
-    }
-    if (top == height_) {
-        return std::nullopt;
-    }
-    int bottom = height_ - 1;
-    while (!rowDiffers(bottom)) {
-        --bottom;
-    }
-    int left = width_;
-    int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const std::size_t start = static_cast<std::size_t>(y) * width;
-        const auto differs = [&](int x) {
-            return pixels_[start + static_cast<std::size_t>(x)] !=
-                   screen.pixels[start + static_cast<std::size_t>(x)];
-        };
-        for (int x = 0; x < left; ++x) {
-            if (differs(x)) {
-                left = x;
-                break;
-            }
-        }
-        for (int x = width_ - 1; x > right; --x) {
-            if (differs(x)) {
-                right = x;
-                break;
-            }
-        }
-    }
-    return PixelArea{left, top, right - left + 1, bottom - top + 1};
 }
 
 void CanvasUpload::take(const Framebuffer& screen, const PixelArea& area) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/Framebuffer.h"
+#include "device/PixelArea.h"
 
 #include <array>
 #include <cstdint>
@@ -8,15 +9,6 @@
 #include <vector>
 
 namespace trainer {
-
-// A rectangle of the screen, in pixels.
-struct PixelArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelArea&) const = default;
-};
 
 // The screen as the canvas takes it: the whole picture in RGBA, brought up to date only where
 // it changed. A changed arm or a new line of text is a small part of the 640 x 350 pixels, and
@@ -31,7 +23,6 @@ class CanvasUpload {
     const std::vector<std::uint8_t>& rgba() const { return rgba_; }
 
   private:
-    std::optional<PixelArea> changedArea(const Framebuffer& screen) const;
     void take(const Framebuffer& screen, const PixelArea& area);
 
     int width_ = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 namespace trainer {
@@ -164,6 +165,32 @@ TEST(WavWriter, WrittenAsTheRunGoesItIsTheFileOfTheWholeRun) {
     }
     std::filesystem::remove(dir / "wav-whole.wav");
     std::filesystem::remove(dir / "wav-going.wav");
+}
+
+// Most of a session is silence: a long run of it is skipped over in the file, not written,
+// and reads as the zeros it is; the file takes the room of its sound alone.
+TEST(WavWriter, ALongSilenceTakesNoRoomOnTheDiskAndReadsAsZeros) {
+    const ToneRecord first{0, 0, 1000, 2};
+    const ToneRecord second{0, secondsToPit(60), 1000, 2};
+    const auto file = std::filesystem::path(testing::TempDir()) / "wav-silence.wav";
+    ASSERT_TRUE(writeToneWav(file, {first, second}, secondsToPit(120)));
+    const auto bytes = readBytes(file);
+    ASSERT_EQ(bytes.size(), 44u + 2 * 44100 * 120);
+    const auto samples = samplesOf(bytes);
+    const auto soundAt = [&](std::size_t i) {
+        return std::any_of(samples.begin() + static_cast<std::ptrdiff_t>(i),
+                           samples.begin() + static_cast<std::ptrdiff_t>(i + 441),
+                           [](std::int16_t v) { return v != 0; });
+    };
+    EXPECT_TRUE(soundAt(0));
+    EXPECT_TRUE(soundAt(44100 * 60));
+    EXPECT_EQ(std::count(samples.begin() + 44100, samples.begin() + 44100 * 60, 0), 44100 * 59);
+    EXPECT_EQ(std::count(samples.begin() + 44100 * 61, samples.end(), 0), 44100 * 59);
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    // Two tones of 0.11 s: a few blocks besides, never the 10 MB of the silence.
+    EXPECT_LT(status.st_blocks * 512, 1'000'000) << "of " << bytes.size() << " bytes";
+    std::filesystem::remove(file);
 }
 
 TEST(WavWriter, RefusesAFileThatCannotBeWritten) {

@@ -74,6 +74,12 @@ TEST_F(SdlWindowTest, ShowsTheScreenStretchedToFourByThreeSharpAndLetterboxed) {
             display->run(std::string("xdotool windowsize --sync ") + id + " " + size);
             expectShows(id, std::string(c.title) + " resized to " + size);
         }
+        // Only the square is drawn again, at a scale of no whole multiple either way: its
+        // edges blend with the pixels around it, which must come out as in a whole picture.
+        keys("b");
+        ASSERT_TRUE(waitForOutput(*probe, "key char=98"));
+        std::this_thread::sleep_for(100ms);
+        expectShows(id, std::string(c.title) + " after a key at 700 x 1100");
         keys("Escape");
         EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
     }

@@ -100,6 +100,24 @@ void printEdgeLags(const SdlMeasurements& m) {
                 pitToSeconds(worst) * 1000, frameMs, pitToSeconds(worst) * 1000 / frameMs);
 }
 
+// How late the timed sleeps woke, and how much of the window each changed picture put on the
+// display.
+void printWakesAndPuts(const SdlMeasurements& m) {
+    if (!m.wakeLateness.empty()) {
+        std::vector<PitTime> late = m.wakeLateness;
+        std::sort(late.begin(), late.end());
+        std::printf("wakes %zu wakeLateMs median %.3f worst %.3f\n", late.size(),
+                    pitToSeconds(late[late.size() / 2]) * 1000, pitToSeconds(late.back()) * 1000);
+    }
+    if (!m.changedPuts.empty() && m.windowPixels > 0) {
+        std::vector<std::uint64_t> puts = m.changedPuts;
+        std::sort(puts.begin(), puts.end());
+        std::printf("changedPictures %zu putPercent median %.2f\n", puts.size(),
+                    100.0 * static_cast<double>(puts[puts.size() / 2]) /
+                        static_cast<double>(m.windowPixels));
+    }
+}
+
 void printMeasurements(const SdlMeasurements& m) {
     std::printf("frames %llu worstRenderMs %.3f\n", static_cast<unsigned long long>(m.frames),
                 pitToSeconds(m.worstRender) * 1000);
@@ -125,6 +143,7 @@ void printMeasurements(const SdlMeasurements& m) {
                     static_cast<long long>(ns(tone.length())), tone.hertz);
     }
     printEdgeLags(m);
+    printWakesAndPuts(m);
     std::fflush(stdout);
 }
 
