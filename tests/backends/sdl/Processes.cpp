@@ -100,7 +100,10 @@ std::vector<int> allowedProcessors(int count) {
 std::string processorList(const std::vector<int>& processors) {
     std::string list;
     for (int cpu : processors) {
-        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += std::to_string(cpu);
     }
     return list;
 }
