@@ -1,5 +1,6 @@
-# Sourced by the bench scripts that measure the window: a scratch directory ($work), and an X
-# server (Xvfb) and a PulseAudio server of the script's own, stopped with the script.
+# Sourced by the bench scripts that measure with servers of their own: a scratch directory
+# ($work), and an X server (Xvfb) and a PulseAudio server of the script's own, stopped with
+# the script.
 #   startXvfb :N                 an X server on display :N ($xvfb)
 #   startPulse                   a server with a null sink "out" ($pulse); its socket, runtime
 #                                directory and home lie in $work/pulse, never the desktop's

@@ -10,28 +10,13 @@ cd "$(dirname "$0")/.."
 export SIGNAL_BENCH_RUNS=${1:-3}
 export SIGNAL_BENCH_SECONDS=${2:-30}
 export SIGNAL_SITE=${SIGNAL_SITE:-$PWD/build-web/site}
-work=$(mktemp -d)
-pulse=
-cleanup() {
-    [ -n "$pulse" ] && kill "$pulse" && wait "$pulse" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. bench/private_servers.sh
 
 export SIGNAL_BENCH_AUDIO=0
 if command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null; then
-    # Never the desktop's server: its socket, runtime directory and home lie in the scratch
-    # directory.
-    mkdir -p "$work/pulse/home" "$work/pulse/run"
-    printf 'load-module module-native-protocol-unix auth-anonymous=1 socket=%s\n%s\n%s\n' \
-        "$work/pulse/native" 'load-module module-null-sink sink_name=out rate=48000' \
-        'set-default-sink out' >"$work/pulse/server.pa"
-    export PULSE_SERVER="unix:$work/pulse/native" PULSE_RUNTIME_PATH="$work/pulse/run"
-    export DBUS_SESSION_BUS_ADDRESS=disabled:
-    HOME="$work/pulse/home" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-        --use-pid-file=no -F "$work/pulse/server.pa" >"$work/pulse/log" 2>&1 &
-    pulse=$!
-    for ((i = 0; i < 100; i++)); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    startPulse
+    # The browser keeps its own home; only the way to the sound server changes.
+    export $(pulseEnvironment | grep -v '^HOME=')
     export SIGNAL_BENCH_AUDIO=1 SIGNAL_PULSE_PID=$pulse
 fi
 node bench/web_figures.mjs

@@ -1,9 +1,9 @@
 #include "course/SendingCoach.h"
 
+#include "course/ItalianDecimal.h"
 #include "trainer/MorseTable.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace trainer {
 namespace {
@@ -19,20 +19,6 @@ struct Mean {
     }
     double value() const { return count > 0 ? sum / count : 0; }
 };
-
-// A figure as an Italian reads it: one decimal after a comma, none for a whole number.
-std::string decimal(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string out = text;
-    if (out.ends_with(".0")) {
-        out.resize(out.size() - 2);
-    }
-    for (char& c : out) {
-        c = c == '.' ? ',' : c;
-    }
-    return out;
-}
 
 char decode(const std::string& code, const MorseTable& table) {
     const int index = table.indexOfCode(code);
@@ -56,8 +42,8 @@ void judgeProportion(Fault& worst, double measured, double ideal, double allowed
         return;
     }
     worst.off = off;
-    worst.line = std::string(measured < ideal ? tooShort : tooLong) + ": " + decimal(measured) +
-                 " punti invece di " + decimal(ideal);
+    worst.line = std::string(measured < ideal ? tooShort : tooLong) + ": " +
+                 italianDecimal(measured) + " punti invece di " + italianDecimal(ideal);
 }
 
 } // namespace
