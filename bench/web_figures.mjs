@@ -1,6 +1,7 @@
 // Figures of the web edition in headless Chromium (bench/README.md), over SIGNAL_BENCH_RUNS
 // runs: processor share of all the browser's processes while the page waits at the main
-// menu, while it sends at speed 6 and at speed 9; load to the title page on screen; each
+// menu (from the title page on, and again once Chromium's own start-up work is over), while it
+// sends at speed 6 and at speed 9; load to the title page on screen; each
 // tone's first sound after its due time, recorded from the sound server's null sink; and
 // each tone's start against its time on the audio clock. Every figure is printed per run and
 // then as its median and range over the runs, with the machine's load beside it. Run by
@@ -20,6 +21,10 @@ const FastSeconds = 15; // of the share at speed 9
 const RecordSeconds = 20; // of the phrase's tones on the audio clock, at the end
 const RecorderSettleSeconds = 5;
 const MenuSettleSeconds = 5; // after the title page: the page's code is still being compiled
+// Chromium's own start-up work goes on for a while after a load: a burst 20 to 35 s after it,
+// and the page's scripts compressed and written to disk (Blink's parked strings) at 70 and 90
+// s. The steady shares start after that, beside the ones from the title page on.
+const SteadyFromSeconds = 95;
 const MonitorRate = 48000; // the null sink's
 const Loud = 300; // of 32767: the tone plays at a fifth of full scale, the sink's silence is 0
 // Half the course's sine at its full level, which its rising edge reaches halfway through, as
@@ -61,6 +66,12 @@ async function processorShare(browser, page, what, seconds = Seconds) {
   const parts = breakdown(before, after, wall);
   console.log(describeBreakdown(parts));
   return { share, server, load, parts };
+}
+
+// The share of a second window, from SteadyFromSeconds after the load on.
+async function steadyShare(browser, page, loadedAt, what) {
+  await page.waitForTimeout(Math.max(0, loadedAt + SteadyFromSeconds * 1000 - performance.now()));
+  return processorShare(browser, page, `${what}, steady: from ${SteadyFromSeconds} s after the load`);
 }
 
 async function press(page, keys, pause = 300) {
@@ -248,12 +259,15 @@ async function floorShare() {
   try {
     const page = browser.context.pages()[0] || (await browser.context.newPage());
     await page.goto('about:blank');
+    const loadedAt = performance.now();
     await page.evaluate(async () => {
       window.idleAudio = new AudioContext({ latencyHint: 'interactive' });
       await window.idleAudio.suspend();
     });
     await page.waitForTimeout(MenuSettleSeconds * 1000);
-    return await processorShare(browser, page, 'an empty page with a suspended AudioContext');
+    const what = 'an empty page with a suspended AudioContext';
+    const share = await processorShare(browser, page, what);
+    return { ...share, steady: await steadyShare(browser, page, loadedAt, what) };
   } finally {
     await browser.close();
   }
@@ -266,10 +280,12 @@ async function oneRun() {
     // The loads come last: each page left behind keeps its renderer busy for a while (the
     // same site's pages share one), which would be counted at the menu.
     const page = await openEdition(browser, 'hi');
+    const loadedAt = performance.now();
     await putFiles(page, { 'messaggi.1': Phrase });
     await press(page, ['Space']);
     await page.waitForTimeout(MenuSettleSeconds * 1000);
     figures.menu = await processorShare(browser, page, 'waiting at the main menu');
+    figures.steadyMenu = await steadyShare(browser, page, loadedAt, 'waiting at the main menu');
     const firstSent = await page.evaluate(() => Module.signalTones.length);
     const monitor = Audio ? startMonitor() : null;
     await press(page, ['1', 's', '1', 'Enter', 'Space']);
@@ -326,9 +342,14 @@ for (let run = 1; run <= Runs; ++run) {
 }
 console.log(`over ${Runs} runs:`);
 const all = (pick) => runs.flatMap(pick);
-summary('processor share at the menu', all((r) => r.menu.share), ' %');
-summary('processor share of an empty page, a suspended AudioContext',
+summary(`processor share at the menu, from ${MenuSettleSeconds} s after the title page`,
+  all((r) => r.menu.share), ' %');
+summary(`processor share at the menu, steady: from ${SteadyFromSeconds} s after the load`,
+  all((r) => r.steadyMenu.share), ' %');
+summary(`processor share of an empty page, a suspended AudioContext, from ${MenuSettleSeconds} s`,
   all((r) => r.floor.share), ' %');
+summary(`processor share of an empty page, a suspended AudioContext, steady: from ` +
+  `${SteadyFromSeconds} s`, all((r) => r.floor.steady.share), ' %');
 summary('processor share sending at speed 6', all((r) => r.sending.share), ' %');
 summary('processor share sending at speed 6, the sound at zero gain',
   all((r) => r.inaudible.share), ' %');
@@ -336,7 +357,7 @@ summary('processor share sending at speed 9', all((r) => r.fast.share), ' %');
 summary('sound server at the menu', all((r) => r.menu.server), ' %');
 summary('sound server sending at speed 6', all((r) => r.sending.server), ' %');
 summary('load average during the shares',
-  all((r) => [r.menu.load, r.sending.load, r.fast.load, r.inaudible.load]), '');
+  all((r) => [r.menu.load, r.steadyMenu.load, r.sending.load, r.fast.load, r.inaudible.load]), '');
 summary('load to the title page', all((r) => r.loads), ' ms');
 summary('first sound after the due time, tones after a rest',
   all((r) => (r.sounded || []).filter((t) => t.afterRest).map((t) => t.late)), ' ms');

@@ -182,6 +182,32 @@ mergeInto(LibraryManager.library, {
       return envelope;
     },
 
+    // The speaker's square wave comes from one oscillator that runs as long as the context,
+    // switched on and off by a gain on the audio clock: a source node started and stopped for
+    // every signal costs the browser more. A tone that begins before the one before it has
+    // ended takes over from its start.
+    keySquare: function (audio, hertz, start, end) {
+      if (!audio.squareKey) {
+        var key = audio.createGain();
+        key.gain.value = 0;
+        key.connect(audio.signalInput);
+        var oscillator = audio.createOscillator();
+        oscillator.type = 'square';
+        oscillator.frequency.value = hertz;
+        oscillator.connect(key);
+        oscillator.start();
+        audio.squareOscillator = oscillator;
+        audio.squareKey = key;
+      }
+      var frequency = audio.squareOscillator.frequency;
+      var gain = audio.squareKey.gain;
+      frequency.cancelScheduledValues(start);
+      gain.cancelScheduledValues(start);
+      frequency.setValueAtTime(hertz, start);
+      gain.setValueAtTime(1, start);
+      gain.setValueAtTime(0, end);
+    },
+
     soundOn: function () {
       return (
         !!SignalBrowser.audio && (SignalBrowser.audio.state === 'running' || SignalBrowser.resting)
@@ -361,34 +387,28 @@ mergeInto(LibraryManager.library, {
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
       return; // a square wave the output cannot draw is silent
     }
+    if (edgeMs <= 0) {
+      SignalBrowser.keySquare(audio, hertz, start, end);
+      return;
+    }
     var oscillator = audio.createOscillator();
     oscillator.frequency.value = hertz;
-    var envelope = null;
-    if (edgeMs > 0) {
-      oscillator.type = 'sine';
-      envelope = SignalBrowser.raisedCosine(audio, oscillator, start, end, edgeMs / 1000);
-      envelope.connect(audio.signalInput);
-    } else {
-      oscillator.type = 'square';
-      oscillator.connect(audio.signalInput);
-    }
+    oscillator.type = 'sine';
+    var envelope = SignalBrowser.raisedCosine(audio, oscillator, start, end, edgeMs / 1000);
+    envelope.connect(audio.signalInput);
     oscillator.start(start);
     oscillator.stop(end);
-    SignalBrowser.latestTone = envelope
-      ? {
-          oscillator: oscillator,
-          envelope: envelope,
-          start: start,
-          end: end,
-          edge: Math.min(edgeMs / 1000, (end - start) / 2),
-          observed: observed, // the test build's record of it, told when it is cut short
-        }
-      : null;
+    SignalBrowser.latestTone = {
+      oscillator: oscillator,
+      envelope: envelope,
+      start: start,
+      end: end,
+      edge: Math.min(edgeMs / 1000, (end - start) / 2),
+      observed: observed, // the test build's record of it, told when it is cut short
+    };
     oscillator.onended = function () {
       oscillator.disconnect();
-      if (envelope) {
-        envelope.disconnect();
-      }
+      envelope.disconnect();
     };
   },
 
