@@ -22,8 +22,9 @@ const RecordSeconds = 20; // of the phrase's tones on the audio clock, at the en
 const RecorderSettleSeconds = 5;
 const MenuSettleSeconds = 5; // after the title page: the page's code is still being compiled
 // Chromium's own start-up work goes on for a while after a load: a burst 20 to 35 s after it,
-// and the page's scripts compressed and written to disk (Blink's parked strings) at 70 and 90
-// s. The steady shares start after that, beside the ones from the title page on.
+// and the long strings Blink keeps for the page compressed and written to disk (its parked
+// strings) at 70 and 90 s. The steady shares start after that, beside the ones from the title
+// page on.
 const SteadyFromSeconds = 95;
 const MonitorRate = 48000; // the null sink's
 const Loud = 300; // of 32767: the tone plays at a fifth of full scale, the sink's silence is 0
