@@ -197,6 +197,8 @@ test("the badge test's sheet opens from the panel to print", async () => {
     const opening = browser.context.waitForEvent('page');
     await button.click();
     const viewer = await opening;
+    // The new window exists before it has gone to the sheet: its address comes a moment later.
+    await viewer.waitForURL(/^blob:/, { timeout: 10000 });
     const url = viewer.url();
     assert.match(url, /^blob:/, 'the sheet opens from its bytes');
     const opened = await page.evaluate(
