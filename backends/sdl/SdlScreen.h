@@ -40,6 +40,7 @@ class SdlScreen {
     bool fullScreen() const;
     // Display frames per second of the monitor the window is on (60 when unknown).
     int refreshRate() const;
+    SDL_Window* window() const { return window_; }
 
   private:
     // Into a surface of 32-bit pixels; the part of the window drawn.
