@@ -67,11 +67,15 @@ void SdlScreen::upload(const Framebuffer& screen) {
     }
     if (screen.colours != colours_) {
         wholeDue_ = true;
+        std::copy(screen.pixels.begin(), screen.pixels.end(), attributes_.begin());
+        colours_ = screen.colours;
     } else if (auto area = changedArea(attributes_, screen)) {
         changed_ = unite(changed_, *area);
+        const auto rows = [&](int y) { return static_cast<std::ptrdiff_t>(y) * width_; };
+        std::copy(screen.pixels.begin() + rows(area->y),
+                  screen.pixels.begin() + rows(area->y + area->height),
+                  attributes_.begin() + rows(area->y));
     }
-    std::copy(screen.pixels.begin(), screen.pixels.end(), attributes_.begin());
-    colours_ = screen.colours;
 }
 
 void SdlScreen::render() {
