@@ -85,6 +85,11 @@ class Bench {
         ScenePicture::putFigureAtRest(trainer_);
         trainer_.settings.sound = 1;
         trainer_.settings.speed = speed;
+        // The scene is on screen before the first signal, as the program's title page and
+        // menus are: a new window's first picture costs a display frame or more (its shared
+        // memory is touched for the first time, by the program and the display server), and
+        // at speed 9 the first wait is a single tick.
+        device_.idleUntil(device_.now() + PitUnitsPerSecond / 2);
     }
 
     void send(const std::string& phrase) {

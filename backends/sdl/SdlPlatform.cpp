@@ -41,6 +41,7 @@ SdlPlatform::Subsystems::~Subsystems() {
 
 SdlPlatform::SdlPlatform(const ScreenProfile& profile)
     : subsystems_(profile), screen_(std::make_unique<SdlScreen>(profile)),
+      eventWait_(screen_->window()),
       frameLength_(PitUnitsPerSecond / std::max(1, screen_->refreshRate())) {
     std::string whyNot;
     speaker_ = Speaker::open(clock_, whyNot);
@@ -83,11 +84,11 @@ void SdlPlatform::sleepUntil(PitTime deadline) {
         if (keyboard_.hasPress() || quit_) {
             break;
         }
-        PitTime t = now();
-        if (dirty_ && t >= nextFrameAt()) {
+        const PitTime t = now();
+        if (dirty() && t >= nextFrameAt()) {
             render();
-            t = now();
             woke = false;
+            continue; // drawing talks to the display, whose answers are pumped before a wait
         }
         if (t >= deadline) {
             if (woke && measurements_.wakeLateness.size() < SdlMeasurements::KeysKept) {
@@ -98,8 +99,9 @@ void SdlPlatform::sleepUntil(PitTime deadline) {
         waitForEvent(t, wakeFor(deadline));
         woke = true;
     }
-    // Whatever the program showed before this sleep is seen before it goes on.
-    if (dirty_) {
+    // Whatever the program showed before this sleep is seen before it goes on; a repaint of
+    // the window alone waits for its frame in a later sleep rather than hold the program.
+    if (pictureDue_) {
         render();
     }
 }
@@ -109,18 +111,23 @@ void SdlPlatform::sleepUntilKey(PitTime) {
     sleepUntil(now() + LongestKeyWait);
 }
 
+// Nothing but a key changes anything before `due`: the window sleeps through the ticks.
+void SdlPlatform::sleepUntilDue(PitTime due, PitTime) {
+    sleepUntil(due);
+}
+
 // The deadline, or sooner when a picture is due or the speaker has something to do.
 PitTime SdlPlatform::wakeFor(PitTime deadline) const {
-    PitTime wake = dirty_ ? std::min(deadline, nextFrameAt()) : deadline;
+    PitTime wake = dirty() ? std::min(deadline, nextFrameAt()) : deadline;
     return speaker_ ? std::min(wake, speaker_->nextErrandAt()) : wake;
 }
 
 void SdlPlatform::present(const Framebuffer& screen) {
     shown_ = &screen;
-    if (uploaded_ && screen.generation == uploadedGeneration_ && !dirty_) {
+    if (uploaded_ && screen.generation == uploadedGeneration_ && !pictureDue_) {
         return;
     }
-    dirty_ = true;
+    pictureDue_ = true;
     if (now() >= nextFrameAt()) {
         render();
     }
@@ -185,7 +192,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             screen_->invalidate();
-            dirty_ = true;
+            repaintDue_ = true;
         }
         break;
     case SDL_KEYDOWN:
@@ -208,9 +215,14 @@ void SdlPlatform::handle(const SDL_Event& event) {
     }
 }
 
-// SDL waits for events in whole milliseconds: it waits the whole ones, rounded down so that
-// the rounding never makes a wake late, and the clock sleeps the rest to the moment itself.
+// Where the display connection cannot be waited on, SDL waits for events in whole
+// milliseconds: it waits the whole ones, rounded down so that the rounding never makes a wake
+// late, and the clock sleeps the rest to the moment itself.
 void SdlPlatform::waitForEvent(PitTime from, PitTime until) {
+    if (eventWait_.available()) {
+        eventWait_.sleepUntil(clock_, until);
+        return;
+    }
     const PitTime ms = (until - from) * 1000 / PitUnitsPerSecond;
     if (ms < 1) {
         clock_.sleepUntil(until);
@@ -233,7 +245,8 @@ void SdlPlatform::render() {
     }
     screen_->render();
     measurements_.windowPixels = static_cast<std::uint64_t>(screen_->outputPixels());
-    dirty_ = false;
+    pictureDue_ = false;
+    repaintDue_ = false;
     lastRenderAt_ = now();
     ++measurements_.frames;
     measurements_.worstRender = std::max(measurements_.worstRender, lastRenderAt_ - started);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/sdl/EventWait.h"
 #include "backends/sdl/SdlKeyboard.h"
 #include "backends/sdl/SteadyPitClock.h"
 #include "device/Platform.h"
@@ -55,6 +56,7 @@ class SdlPlatform final : public Platform {
     std::optional<KeyEvent> takeKeyEvent() override;
     void sleepUntil(PitTime deadline) override;
     void sleepUntilKey(PitTime nextTick) override;
+    void sleepUntilDue(PitTime due, PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
     void endToneAt(PitTime at) override;
@@ -80,13 +82,16 @@ class SdlPlatform final : public Platform {
     Subsystems subsystems_;
     std::unique_ptr<SdlScreen> screen_;
     std::unique_ptr<Speaker> speaker_;
+    EventWait eventWait_;
     SdlKeyboard keyboard_;
     PitTime frameLength_;
     PitTime lastRenderAt_ = 0;
     const Framebuffer* shown_ = nullptr;
     std::uint64_t uploadedGeneration_ = 0;
     bool uploaded_ = false;
-    bool dirty_ = false;
+    bool pictureDue_ = false; // the program presented a picture not yet in the window
+    bool repaintDue_ = false; // the window was exposed or resized
+    bool dirty() const { return pictureDue_ || repaintDue_; }
     bool quit_ = false;
     std::vector<PitTime> keysAwaitingScreen_;
     SdlMeasurements measurements_;

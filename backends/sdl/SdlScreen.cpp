@@ -67,11 +67,15 @@ void SdlScreen::upload(const Framebuffer& screen) {
     }
     if (screen.colours != colours_) {
         wholeDue_ = true;
+        std::copy(screen.pixels.begin(), screen.pixels.end(), attributes_.begin());
+        colours_ = screen.colours;
     } else if (auto area = changedArea(attributes_, screen)) {
         changed_ = unite(changed_, *area);
+        const auto rows = [&](int y) { return static_cast<std::ptrdiff_t>(y) * width_; };
+        std::copy(screen.pixels.begin() + rows(area->y),
+                  screen.pixels.begin() + rows(area->y + area->height),
+                  attributes_.begin() + rows(area->y));
     }
-    std::copy(screen.pixels.begin(), screen.pixels.end(), attributes_.begin());
-    colours_ = screen.colours;
 }
 
 void SdlScreen::render() {
@@ -119,8 +123,9 @@ void SdlScreen::prepareScaling(int outputWidth, int outputHeight) {
     box_ = letterbox(outputWidth, outputHeight);
     columnTaps_ = sharpMap(box_.w, width_);
     rowTaps_ = sharpMap(box_.h, height_);
-    firstLine_.resize(static_cast<std::size_t>(box_.w));
-    secondLine_.resize(static_cast<std::size_t>(box_.w));
+    for (ScaledRow& kept : scaled_) {
+        kept.line.resize(static_cast<std::size_t>(box_.w));
+    }
 }
 
 void SdlScreen::blendRow(int sourceRow, TapRun columns, std::vector<std::uint32_t>& line) const {
@@ -131,6 +136,22 @@ void SdlScreen::blendRow(int sourceRow, TapRun columns, std::vector<std::uint32_
         line[static_cast<std::size_t>(x)] =
             tap.weight == 0 ? first : blendRgb(first, rgb_[in[tap.second] & 15], tap.weight);
     }
+}
+
+// A screen row scaled across the columns being drawn: several window rows show each one,
+// alone or blended with its neighbour, so the two last scaled are kept. The rows asked for
+// only grow down the box, and a blend's two lie next to each other, so the older of the two
+// kept is never the other half of the blend being drawn.
+const std::uint32_t* SdlScreen::scaledRow(int sourceRow, TapRun columns) {
+    for (ScaledRow& kept : scaled_) {
+        if (kept.sourceRow == sourceRow) {
+            return kept.line.data();
+        }
+    }
+    ScaledRow& older = scaled_[0].sourceRow < scaled_[1].sourceRow ? scaled_[0] : scaled_[1];
+    blendRow(sourceRow, columns, older.line);
+    older.sourceRow = sourceRow;
+    return older.line.data();
 }
 
 // The whole window after a change of its size, of the colours or an exposure; otherwise
@@ -172,6 +193,12 @@ void SdlScreen::drawBox(SDL_Surface* surface, TapRun rows, TapRun columns) {
         rgb_[i] =
             std::uint32_t{colours_[i].r} << 16 | std::uint32_t{colours_[i].g} << 8 | colours_[i].b;
     }
+    for (ScaledRow& kept : scaled_) {
+        kept.sourceRow = -1; // scaled in other colours, or across other columns
+    }
+    const SDL_PixelFormat& format = *surface->format;
+    // The desktop's own 32-bit layouts hold 0xRRGGBB as it is, with the alpha bits set.
+    const bool asRgb = format.Rshift == 16 && format.Gshift == 8 && format.Bshift == 0;
     SDL_LockSurface(surface);
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     auto rowAt = [&](int y) {
@@ -187,15 +214,18 @@ void SdlScreen::drawBox(SDL_Surface* surface, TapRun rows, TapRun columns) {
             std::memcpy(out + columns.begin, rowAt(y - 1) + columns.begin, width * 4);
             continue;
         }
-        blendRow(tap.first, columns, firstLine_);
-        if (tap.weight != 0) {
-            blendRow(tap.second, columns, secondLine_);
+        const std::uint32_t* first = scaledRow(tap.first, columns);
+        if (tap.weight == 0) {
+            for (int x = columns.begin; x < columns.end; ++x) {
+                out[x] = asRgb ? first[x] | format.Amask : surfacePixel(format, first[x]);
+            }
+            continue;
         }
+        const std::uint32_t* second = scaledRow(tap.second, columns);
         for (int x = columns.begin; x < columns.end; ++x) {
-            const std::uint32_t rgb = tap.weight == 0
-                                          ? firstLine_[x]
-                                          : blendRgb(firstLine_[x], secondLine_[x], tap.weight);
-            out[x] = surfacePixel(*surface->format, rgb);
+            const std::uint32_t rgb =
+                first[x] == second[x] ? first[x] : blendRgb(first[x], second[x], tap.weight);
+            out[x] = asRgb ? rgb | format.Amask : surfacePixel(format, rgb);
         }
     }
     SDL_UnlockSurface(surface);

@@ -40,6 +40,7 @@ class SdlScreen {
     bool fullScreen() const;
     // Display frames per second of the monitor the window is on (60 when unknown).
     int refreshRate() const;
+    SDL_Window* window() const { return window_; }
 
   private:
     // Into a surface of 32-bit pixels; the part of the window drawn.
@@ -47,6 +48,7 @@ class SdlScreen {
     void prepareScaling(int outputWidth, int outputHeight);
     void drawBox(SDL_Surface* surface, TapRun rows, TapRun columns);
     void blendRow(int sourceRow, TapRun columns, std::vector<std::uint32_t>& line) const;
+    const std::uint32_t* scaledRow(int sourceRow, TapRun columns);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;
@@ -65,8 +67,11 @@ class SdlScreen {
     std::vector<SharpTap> columnTaps_;
     std::vector<SharpTap> rowTaps_;
     std::array<std::uint32_t, 16> rgb_{}; // the colours as 0xRRGGBB
-    std::vector<std::uint32_t> firstLine_;
-    std::vector<std::uint32_t> secondLine_;
+    struct ScaledRow {
+        int sourceRow = -1;
+        std::vector<std::uint32_t> line;
+    };
+    std::array<ScaledRow, 2> scaled_;
     std::optional<SDL_Rect> windowed_; // where the window was before full screen
 };
 

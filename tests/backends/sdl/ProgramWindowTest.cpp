@@ -1,6 +1,8 @@
 // SIGNALHI itself in a window on an X server of the test's own: what it shows must be what
 // the scripted runner's emulated screen shows for the same keys.
+#include "Processes.h"
 #include "WindowFixture.h"
+#include "device/Pit.h"
 
 #include <algorithm>
 #include <fstream>
@@ -170,6 +172,36 @@ TEST_F(ProgramWindowTest, TheTonesOfASentPhraseStartWithinTwentyFiveMilliseconds
     auto at = output.find("worstStartMs ");
     ASSERT_NE(at, std::string::npos);
     EXPECT_LT(std::stod(output.substr(at + 13)), 25.0) << output;
+}
+
+// Sending, the program has nothing to do between a signal's start and shortly before its
+// end but wait for a key, and each timed sleep is one wait: its main thread goes to sleep
+// less often than the clock ticks. Sleeping at every tick, in two steps each (SDL's wait in
+// whole milliseconds, then the rest), made two a tick and more.
+TEST_F(ProgramWindowTest, WhileSendingTheMainThreadSleepsLessOftenThanTheClockTicks) {
+    std::ofstream(directory / "messaggi.1", std::ios::binary)
+        << "ciao a tutti gli scout del reparto\r\n";
+    std::string id = startAtMainMenu({SDL_PROBE_PATH, "hi", "--program", directory.string()});
+    ASSERT_FALSE(id.empty());
+    for (const char* step : {"1", "n", "space"}) { // the stored message, at speed 6
+        keys(step);
+        std::this_thread::sleep_for(300ms);
+    }
+    std::this_thread::sleep_for(1s);
+    constexpr auto span = 10s;
+    const long before = mainThreadSleepsOf(program->pid());
+    std::this_thread::sleep_for(span);
+    const long sleeps = mainThreadSleepsOf(program->pid()) - before;
+    ASSERT_TRUE(display->closeWindow(id));
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    const std::string output = program->output();
+    auto tones = figures(output, "tones");
+    ASSERT_EQ(tones.size(), 1u) << output;
+    EXPECT_GE(tones[0], 4) << "the phrase was not being sent\n" << output;
+    RecordProperty("mainThreadSleeps", std::to_string(sleeps));
+    const double ticks = 10.0 * PitUnitsPerSecond / PitUnitsPerTick;
+    EXPECT_LT(static_cast<double>(sleeps), ticks)
+        << "the main thread slept " << sleeps << " times in 10 s, " << ticks << " ticks";
 }
 
 // The share of one core that the program used over its whole run, from /usr/bin/time.

@@ -1,8 +1,10 @@
 // The window backend on its own, driven through a real X server: the picture, the keys, the
 // sound's timing, closing and waiting.
+#include "Processes.h"
 #include "WindowFixture.h"
 
 #include "backends/sdl/Letterbox.h"
+#include "device/Pit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,6 +241,27 @@ TEST_F(SdlWindowTest, EveryPresentedPictureReachesTheWindowBeforeTheSleepAfterIt
     auto at = output.find("burst 60 frames ");
     ASSERT_NE(at, std::string::npos) << output;
     EXPECT_EQ(std::stoi(output.substr(at + 16)), 61) << "the test pattern, then each picture";
+}
+
+// The probe sleeps to the end of every clock tick; a sleep that ends on its moment is one
+// wait (two, SDL's wait in whole milliseconds and then the rest, made two a tick).
+TEST_F(SdlWindowTest, ASleepToTheNextTickIsOneWait) {
+    auto probe = startProbe();
+    std::string id = window("SIGNALHI");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(500ms);
+    const long before = mainThreadSleepsOf(probe->pid());
+    std::this_thread::sleep_for(5s);
+    const long sleeps = mainThreadSleepsOf(probe->pid()) - before;
+    keys("Escape");
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    const double ticks = 5.0 * PitUnitsPerSecond / PitUnitsPerTick;
+    RecordProperty("mainThreadSleeps", std::to_string(sleeps));
+    EXPECT_LT(static_cast<double>(sleeps), 1.5 * ticks)
+        << "the main thread slept " << sleeps << " times in 5 s, " << ticks << " ticks";
+    auto wakes = probe->output().find("wakeLateMs median ");
+    ASSERT_NE(wakes, std::string::npos) << probe->output();
+    EXPECT_LT(std::stod(probe->output().substr(wakes + 18)), 0.5) << probe->output();
 }
 
 TEST_F(SdlWindowTest, WithoutASoundDeviceTheProgramRunsSilentlyAndSaysSoOnce) {
