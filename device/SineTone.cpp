@@ -53,16 +53,20 @@ void SineTone::seek(std::int64_t k) {
 void SineTone::render(float* out, std::int64_t from, std::int64_t count) {
     const double turnCos = std::cos(step_);
     const double turnSin = std::sin(step_);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t k = from + i;
+    const std::int64_t end = from + count;
+    for (std::int64_t k = from; k < end;) {
         if (k != next_ || k % RenewEvery == 0) {
             seek(k);
         }
-        out[i] = static_cast<float>(peak_ * envelope(k) * sine_);
-        const double c = cosine_ * turnCos - sine_ * turnSin;
-        sine_ = sine_ * turnCos + cosine_ * turnSin;
-        cosine_ = c;
-        ++next_;
+        // Up to the next renewal the phasor only turns.
+        const std::int64_t runEnd = std::min(end, (k / RenewEvery + 1) * RenewEvery);
+        for (; k < runEnd; ++k) {
+            *out++ = static_cast<float>(peak_ * envelope(k) * sine_);
+            const double c = cosine_ * turnCos - sine_ * turnSin;
+            sine_ = sine_ * turnCos + cosine_ * turnSin;
+            cosine_ = c;
+        }
+        next_ = runEnd;
     }
 }
 
