@@ -33,8 +33,6 @@ class StreamClock {
     // k frames later.
     PitTime place(PitTime now, int frames, PitTime ahead);
     PitTime latency() const { return latency_; }
-    // How much faster than its nominal rate the device's clock runs, as learned so far.
-    double deviceFaster() const { return -skew_; }
 
     // A stream that strays this far from its latency has stalled, and starts over.
     static constexpr PitTime StallLimit = PitUnitsPerSecond / 20;

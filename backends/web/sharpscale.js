@@ -36,11 +36,12 @@
     const scaleY = Math.max(1, Math.floor(height / source.height));
     const stepWidth = source.width * scaleX;
     const stepHeight = source.height * scaleY;
-    if (step.width !== stepWidth || step.height !== stepHeight) {
+    const stepResized = step.width !== stepWidth || step.height !== stepHeight;
+    if (stepResized) {
       step.width = stepWidth;
       step.height = stepHeight;
-      [x, y, areaWidth, areaHeight] = [0, 0, source.width, source.height];
-    } else if (whole) {
+    }
+    if (whole || stepResized) {
       [x, y, areaWidth, areaHeight] = [0, 0, source.width, source.height];
     }
     // At a scale under two the step would be the picture itself: it is drawn from directly.

@@ -304,8 +304,20 @@ function keepForLooking(edition, shot, directory, canvasUrl) {
 // `setup(page, browser)`, when given, puts the files in place instead of `files` going straight in.
 // `taps`, keys of the page's on-screen keys (by KeyboardEvent code) tapped for a step, after
 // its `keys`; `text`, what a phone's keyboard types into the page's text field then.
-// `browser` is what openBrowser is given. `beforeLoad`, when given, is a function that runs in
-// the page before any of its scripts.
+// `browser` is what openBrowser is given. `beforeLoad`, when given, is a function (or a list of
+// them) that runs in the page before any of its scripts.
+// An init script (for addInitScript or playSteps' `beforeLoad`): every area put into a canvas
+// is recorded in `window.uploads`, in the canvas's pixels.
+export function recordUploads() {
+  window.uploads = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...area) {
+    const [x, y, width, height] = area.length === 4 ? area : [0, 0, image.width, image.height];
+    window.uploads.push({ x: dx + x, y: dy + y, width, height });
+    return put.call(this, image, dx, dy, ...area);
+  };
+}
+
 export async function playSteps(
   edition,
   files,
@@ -319,8 +331,8 @@ export async function playSteps(
   const browser = await openBrowser(kind);
   const looks = [];
   try {
-    if (beforeLoad) {
-      await browser.context.addInitScript(beforeLoad);
+    for (const script of [beforeLoad ?? []].flat()) {
+      await browser.context.addInitScript(script);
     }
     const page = await openEdition(browser, edition);
     if (setup) {

@@ -5,22 +5,22 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { openBrowser, openEdition, playSteps, putFiles, runSignalscript } from './harness.mjs';
+import {
+  openBrowser,
+  openEdition,
+  playSteps,
+  putFiles,
+  recordUploads,
+  runSignalscript,
+} from './harness.mjs';
 import { readIndexedPng } from './png.mjs';
 
-function countTimersAndUploads() {
+function countTimers() {
   window.timersSet = 0;
   const setTimer = window.setTimeout;
   window.setTimeout = function (...args) {
     ++window.timersSet;
     return setTimer.apply(this, args);
-  };
-  window.uploads = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...area) {
-    const [x, y, width, height] = area.length === 4 ? area : [0, 0, image.width, image.height];
-    window.uploads.push({ x: dx + x, y: dy + y, width, height });
-    return put.call(this, image, dx, dy, ...area);
   };
 }
 
@@ -54,7 +54,7 @@ const Waits = [
 test('a wait for a key sets no timer, and the clock reads right when the key comes', async () => {
   const browser = await openBrowser();
   try {
-    await browser.context.addInitScript(countTimersAndUploads);
+    await browser.context.addInitScript(countTimers);
     const page = await openEdition(browser, 'hi');
     await putFiles(page, Message);
     await page.keyboard.press('Space');
@@ -159,7 +159,7 @@ for (const edition of ['hi', 'lo']) {
       },
     ];
     const { problems, looks } = await playSteps(edition, {}, steps, {
-      beforeLoad: countTimersAndUploads,
+      beforeLoad: [countTimers, recordUploads],
     });
     const uploads = looks[1];
     assert.ok(uploads.length > 0, 'the options screen went into the canvas');

@@ -5,7 +5,7 @@
 // screenshot of the page.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, openEdition } from './harness.mjs';
+import { openBrowser, openEdition, recordUploads } from './harness.mjs';
 
 const Spacing = 5; // source pixels between the lone pixels, each way
 
@@ -121,17 +121,10 @@ for (const { name, scaleX, scaleY, sharpPeak } of scales) {
   });
 }
 
-// Wrappers put in before the page's scripts: each area put into the program's canvas, and
-// each rectangle the view is clipped to for a drawing.
-function recordDrawing() {
-  window.uploads = [];
+// Wrappers put in before the page's scripts (beside recordUploads): each rectangle the view is
+// clipped to for a drawing.
+function recordClips() {
   window.viewClips = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...area) {
-    const [x, y, width, height] = area.length === 4 ? area : [0, 0, image.width, image.height];
-    window.uploads.push({ x: dx + x, y: dy + y, width, height });
-    return put.call(this, image, dx, dy, ...area);
-  };
   const rect = CanvasRenderingContext2D.prototype.rect;
   CanvasRenderingContext2D.prototype.rect = function (x, y, width, height) {
     if (this.canvas.id === 'view') {
@@ -159,7 +152,8 @@ for (const { scaleX, scaleY } of redrawScales) {
   test(`a change of the screen is drawn again into the view alone, at ${scaleX} x ${scaleY}`, async () => {
     const browser = await openBrowser({ device: { viewport: { width: 1400, height: 1100 } } });
     try {
-      await browser.context.addInitScript(recordDrawing);
+      await browser.context.addInitScript(recordUploads);
+      await browser.context.addInitScript(recordClips);
       const page = await openEdition(browser, 'hi');
       await page.addStyleTag({
         content: `#canvas, #view { width: ${Math.round(640 * scaleX)}px !important;
