@@ -66,6 +66,15 @@ void EventWait::sleepUntil(const SteadyPitClock& clock, PitTime moment) {
     if (timerfd_settime(timer_, TFD_TIMER_ABSTIME, &at, nullptr) != 0) {
         return;
     }
+    // Only what is still unread wakes the poll on the connection. SDL reads the display's
+    // answers off it inside its own calls (a resize waits for the new size, putting a picture
+    // syncs) and leaves the events among them in the display's queue; and what was done for
+    // the events just taken (a resize again) may have queued more of SDL's own. Both queues
+    // are looked at here, last of all.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        return;
+    }
     pollfd fds[] = {{connection_, POLLIN, 0}, {wakeUp_, POLLIN, 0}, {timer_, POLLIN, 0}};
     if (poll(fds, 3, -1) > 0 && (fds[1].revents & POLLIN) != 0) {
         std::uint64_t count = 0;

@@ -20,8 +20,7 @@ class EventWait {
     EventWait& operator=(const EventWait&) = delete;
 
     bool available() const { return connection_ >= 0 && wakeUp_ >= 0 && timer_ >= 0; }
-    // SDL's events must have been pumped just before: what is already read from the connection
-    // does not wake the sleep.
+    // Ends at once, without a wait, when SDL holds events: they are taken by the caller.
     void sleepUntil(const SteadyPitClock& clock, PitTime moment);
 
   private:

@@ -124,6 +124,26 @@ TEST_P(MenuEntryTest, TheMenuKeyStartsItsEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, MenuEntryTest, ::testing::Values('1', '2', '3', '4'));
 
+// At the main menu the program sleeps until a key. Alt+Enter is taken while the window's
+// events are handled, and SDL reads the window's answers to the resize off the connection
+// there: the sleep after it must not wait on the connection for them. The keys are held down
+// until the screenshot, so that no release wakes the program.
+TEST_F(ProgramWindowTest, FullScreenAtTheMainMenuIsDrawnWhileTheKeysAreStillHeld) {
+    std::string id = startAtMainMenu({SIGNALHI_PATH});
+    ASSERT_FALSE(id.empty());
+    auto menu = scripted("");
+    ASSERT_TRUE(menu) << "signalscript failed";
+    ASSERT_TRUE(display->run("xdotool keydown alt+Return"));
+    auto shot = steadyScreenshot("root");
+    display->run("xdotool keyup alt+Return");
+    ASSERT_TRUE(shot);
+    ScaledMatch match = matchScaled(*shot, menu->screen);
+    EXPECT_EQ(match.wrong, 0) << "full screen: " << match.describe();
+    EXPECT_EQ(match.barsLit, 0) << "full screen: " << match.describe();
+    ASSERT_TRUE(display->closeWindow(id));
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+}
+
 TEST_F(ProgramWindowTest, ClosingTheWindowDuringTheTitlePageEndsTheProgram) {
     program = start({SIGNALHI_PATH});
     std::string id = window("SIGNALHI");
