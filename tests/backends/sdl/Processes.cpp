@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,6 +52,31 @@ long mainThreadSleepsOf(int pid) {
         }
     }
     return -1;
+}
+
+std::string threadsOf(int pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    std::string lines;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const auto line = [&](const char* file) {
+            std::ifstream in(task.path() / file);
+            std::string text;
+            std::getline(in, text);
+            return text;
+        };
+        // The name is in brackets and may hold blanks; the state follows it.
+        const std::string stat = line("stat");
+        const std::size_t close = stat.rfind(')');
+        const std::size_t open = stat.find('(');
+        if (close == std::string::npos || open == std::string::npos || close + 2 >= stat.size()) {
+            continue;
+        }
+        lines += task.path().filename().string() + " " + stat.substr(open, close - open + 1) + " " +
+                 stat.substr(close + 2, 1) + " in " + line("wchan") + ", syscall " +
+                 line("syscall") + "\n";
+    }
+    return lines;
 }
 
 BusyProcesses::BusyProcesses(int count, const std::vector<int>& processors) {

@@ -17,6 +17,11 @@ double cpuSecondsOf(int pid);
 // context switches): one for every wait, however short.
 long mainThreadSleepsOf(int pid);
 
+// Each thread of a running process, one a line: its name, its state and the kernel function
+// it waits in, with the system call it is in (its number and arguments), for the message of a
+// test whose program did not end.
+std::string threadsOf(int pid);
+
 // Processes that spin until destroyed, each on one of `processors` in turn (anywhere when
 // that is empty): a machine under a load of a known size.
 class BusyProcesses {

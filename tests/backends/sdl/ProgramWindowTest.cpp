@@ -98,7 +98,8 @@ TEST_F(ProgramWindowTest, TheMainMenuLooksAsTheEmulatedScreen) {
     ASSERT_FALSE(id.empty());
     expectShowsAsScripted(id, "", "main menu");
     keys("5");
-    EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n" << program->errors();
+    EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n"
+                                           << program->errors() << stillRunning(*program);
 }
 
 TEST_F(ProgramWindowTest, SignalloShowsItsMainMenuAsTheEmulatedScreen) {
@@ -107,7 +108,8 @@ TEST_F(ProgramWindowTest, SignalloShowsItsMainMenuAsTheEmulatedScreen) {
     ASSERT_FALSE(id.empty());
     expectShowsAsScripted(id, "", "SIGNALLO main menu");
     keys("5");
-    EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n" << program->errors();
+    EXPECT_EQ(program->waitForExit(5s), 0) << "entry 5 ends the program\n"
+                                           << program->errors() << stillRunning(*program);
 }
 
 class MenuEntryTest : public ProgramWindowTest, public ::testing::WithParamInterface<char> {};
@@ -119,7 +121,8 @@ TEST_P(MenuEntryTest, TheMenuKeyStartsItsEntry) {
     keys(key);
     expectShowsAsScripted(id, "key " + key + "\n", "after menu key " + key);
     ASSERT_TRUE(display->closeWindow(id));
-    EXPECT_EQ(program->waitForExit(5s), 0) << "closing the window\n" << program->errors();
+    EXPECT_EQ(program->waitForExit(5s), 0) << "closing the window\n"
+                                           << program->errors() << stillRunning(*program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MenuEntryTest, ::testing::Values('1', '2', '3', '4'));
@@ -141,7 +144,7 @@ TEST_F(ProgramWindowTest, FullScreenAtTheMainMenuIsDrawnWhileTheKeysAreStillHeld
     EXPECT_EQ(match.wrong, 0) << "full screen: " << match.describe();
     EXPECT_EQ(match.barsLit, 0) << "full screen: " << match.describe();
     ASSERT_TRUE(display->closeWindow(id));
-    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors() << stillRunning(*program);
 }
 
 TEST_F(ProgramWindowTest, ClosingTheWindowDuringTheTitlePageEndsTheProgram) {
@@ -150,7 +153,7 @@ TEST_F(ProgramWindowTest, ClosingTheWindowDuringTheTitlePageEndsTheProgram) {
     ASSERT_FALSE(id.empty());
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(display->closeWindow(id));
-    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors();
+    EXPECT_EQ(program->waitForExit(5s), 0) << program->errors() << stillRunning(*program);
 }
 
 TEST_F(ProgramWindowTest, KeysAtTheMainMenuChangeTheWindowWithinAFrame) {
@@ -163,7 +166,7 @@ TEST_F(ProgramWindowTest, KeysAtTheMainMenuChangeTheWindowWithinAFrame) {
         std::this_thread::sleep_for(250ms);
     }
     ASSERT_TRUE(display->closeWindow(id));
-    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors() << stillRunning(*program);
     std::string output = program->output();
     auto latencies = figures(output, "keyToScreenMs");
     ASSERT_EQ(latencies.size(), 9u) << output; // the title page's key, then eight at the menu
@@ -184,7 +187,7 @@ TEST_F(ProgramWindowTest, TheTonesOfASentPhraseStartWithinTwentyFiveMilliseconds
     keys("space");                       // "Pronto a trasmettere": the phrase starts
     std::this_thread::sleep_for(3500ms); // the first dots of s, at speed 6
     ASSERT_TRUE(display->closeWindow(id));
-    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors() << stillRunning(*program);
     std::string output = program->output();
     auto tones = figures(output, "tones");
     ASSERT_EQ(tones.size(), 1u) << output;
@@ -213,7 +216,7 @@ TEST_F(ProgramWindowTest, WhileSendingTheMainThreadSleepsLessOftenThanTheClockTi
     std::this_thread::sleep_for(span);
     const long sleeps = mainThreadSleepsOf(program->pid()) - before;
     ASSERT_TRUE(display->closeWindow(id));
-    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+    ASSERT_EQ(program->waitForExit(5s), 0) << program->errors() << stillRunning(*program);
     const std::string output = program->output();
     auto tones = figures(output, "tones");
     ASSERT_EQ(tones.size(), 1u) << output;
@@ -233,7 +236,7 @@ class CpuTest : public ProgramWindowTest {
     }
     void expectUnderThreePercent(const std::string& id, const std::string& what) {
         ASSERT_TRUE(display->closeWindow(id));
-        ASSERT_EQ(program->waitForExit(5s), 0) << program->errors();
+        ASSERT_EQ(program->waitForExit(5s), 0) << program->errors() << stillRunning(*program);
         std::ifstream in(directory / "time");
         std::string label;
         double user = 0, system = 0, elapsed = 0;

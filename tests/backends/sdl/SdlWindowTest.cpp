@@ -83,7 +83,7 @@ TEST_F(SdlWindowTest, ShowsTheScreenStretchedToFourByThreeSharpAndLetterboxed) {
         std::this_thread::sleep_for(100ms);
         expectShows(id, std::string(c.title) + " after a key at 700 x 1100");
         keys("Escape");
-        EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+        EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(SdlWindowTest, EveryStrokeIsEquallyWideAtALaptopsAndAProjectorsScale) {
         }
     }
     keys("Escape");
-    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
 }
 
 // This X server has no window manager, as a kiosk: Alt+Enter must still cover the whole
@@ -164,7 +164,7 @@ TEST_F(SdlWindowTest, FullScreenCoversTheScreenWithoutAWindowManagerAndComesBack
         expectShows(id, what + ": the window again");
     }
     keys("Escape");
-    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
 }
 
 TEST_F(SdlWindowTest, KeysArriveAsPcKeyPressesWithinAFrameOfTheScreen) {
@@ -176,7 +176,7 @@ TEST_F(SdlWindowTest, KeysArriveAsPcKeyPressesWithinAFrameOfTheScreen) {
     display->run("xdotool type --delay 60 \xc3\xa8"); // a character the US keymap lacks
     std::this_thread::sleep_for(200ms);
     keys("Escape");
-    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     std::string expected = "key char=114 scan=19 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
                            "key char=82 scan=19 shift=1 ctrl=0 alt=0 caps=0 num=0\n"
                            "key char=-1 scan=59 shift=0 ctrl=0 alt=0 caps=0 num=0\n"
@@ -216,7 +216,7 @@ TEST_F(SdlWindowTest, TonesStartSoundingWithinTwentyFiveMilliseconds) {
     ASSERT_FALSE(id.empty());
     std::this_thread::sleep_for(20 * 3 * 55ms + 1s);
     keys("Escape");
-    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     std::string output = probe->output();
     auto tones = figures(output, "tones");
     ASSERT_EQ(tones.size(), 1u) << output;
@@ -236,7 +236,7 @@ TEST_F(SdlWindowTest, EveryPresentedPictureReachesTheWindowBeforeTheSleepAfterIt
     std::string id = window("SIGNALHI");
     ASSERT_FALSE(id.empty());
     keys("Escape");
-    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     std::string output = probe->output();
     auto at = output.find("burst 60 frames ");
     ASSERT_NE(at, std::string::npos) << output;
@@ -254,7 +254,7 @@ TEST_F(SdlWindowTest, ASleepToTheNextTickIsOneWait) {
     std::this_thread::sleep_for(5s);
     const long sleeps = mainThreadSleepsOf(probe->pid()) - before;
     keys("Escape");
-    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     const double ticks = 5.0 * PitUnitsPerSecond / PitUnitsPerTick;
     RecordProperty("mainThreadSleeps", std::to_string(sleeps));
     EXPECT_LT(static_cast<double>(sleeps), 1.5 * ticks)
@@ -274,7 +274,7 @@ TEST_F(SdlWindowTest, WithoutASoundDeviceTheProgramRunsSilentlyAndSaysSoOnce) {
     ASSERT_FALSE(id.empty());
     std::this_thread::sleep_for(500ms);
     keys("Escape");
-    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    ASSERT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     std::string errors = probe->errors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find("no audio device"), std::string::npos) << errors;
@@ -286,7 +286,7 @@ TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgram) {
     std::string id = window("SIGNALHI");
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(display->closeWindow(id));
-    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors();
+    EXPECT_EQ(probe->waitForExit(5s), 0) << probe->errors() << stillRunning(*probe);
     EXPECT_NE(probe->output().find("frames "), std::string::npos) << "ended through its loop";
 }
 

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "Processes.h"
+
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -76,6 +78,21 @@ std::optional<Picture> WindowFixture::steadyScreenshot(const std::string& window
 
 void WindowFixture::keys(const std::string& keyNames) {
     ASSERT_TRUE(display->run("xdotool key --delay 60 " + keyNames)) << keyNames;
+}
+
+std::string WindowFixture::stillRunning(ChildProcess& child) {
+    if (child.waitForExit(0ms)) {
+        return "";
+    }
+    std::string message = "\nstill running, its threads:\n" + threadsOf(child.pid());
+    const auto from = std::chrono::steady_clock::now();
+    if (auto status = child.waitForExit(10s)) {
+        const auto later = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - from);
+        return message + "it ended on its own " + std::to_string(later.count()) +
+               " ms later, with status " + std::to_string(*status);
+    }
+    return message + "and 10 s later still:\n" + threadsOf(child.pid());
 }
 
 std::vector<double> figures(const std::string& output, const std::string& label) {

@@ -35,6 +35,9 @@ class WindowFixture : public ::testing::Test {
                                             std::chrono::milliseconds settle = 300ms);
     // Types the keys (xdotool names) into the focused window, 60 ms apart.
     void keys(const std::string& keyNames);
+    // For the message when a program has not ended in time: where each of its threads waits
+    // now, and whether it ends on its own in the next ten seconds. Empty once it has ended.
+    static std::string stillRunning(ChildProcess& child);
 
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<TemporaryDirectory> scratch;
