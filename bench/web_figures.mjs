@@ -312,12 +312,16 @@ async function oneRun() {
     const firstTone = await page.evaluate(() => Module.signalTones.length);
     await page.waitForTimeout(RecordSeconds * 1000);
     figures.starts = await toneStarts(page, firstTone);
-    // The same phrase, its sound put out at zero gain: the streams, rests and wakes are the
-    // same, but the tab is never audible. What this saves is the browser's own work for a tab
-    // that keeps starting and stopping to sound (in the browser process and the compositor),
-    // not the page's. Taken last, with the recorder still listening: taken before it, it put
-    // the recorder's onsets 11 to 13 ms off the tones, in each of three runs.
-    await page.evaluate(() => { Module.signalSpeaker.output.gain.value = 0; });
+    // The same phrase, its sound put out at zero gain and without the level the page keeps
+    // between the tones: the streams, rests and wakes are the same, but the tab is never
+    // audible. What this saves is the browser's own work for a sounding tab (in the browser
+    // process and the compositor), not the page's. Taken last, with the recorder still
+    // listening: taken before it, it put the recorder's onsets 11 to 13 ms off the tones, in
+    // each of three runs.
+    await page.evaluate(() => {
+      Module.signalSpeaker.output.gain.value = 0;
+      Module.signalSpeaker.presence.disconnect();
+    });
     figures.inaudible = await processorShare(browser, page,
       'sending at speed 6, the sound at zero gain', FastSeconds);
     await page.close();
