@@ -151,3 +151,39 @@ test('the tab sounds on through the gaps of a phrase at speed 6, far below heari
     await browser.close();
   }
 });
+
+// The context takes this long to wake from every rest, as a slow sound device may.
+function slowWakes() {
+  const resume = AudioContext.prototype.resume;
+  AudioContext.prototype.resume = function () {
+    return new Promise((resolve) => setTimeout(resolve, 2500)).then(() => resume.call(this));
+  };
+}
+
+test('a tone that comes while the context wakes from a rest is still put on the audio clock', async () => {
+  const browser = await openBrowser();
+  try {
+    await browser.context.addInitScript(slowWakes);
+    const page = await openEdition(browser, 'hi');
+    await putFiles(page, { 'messaggi.1': 's\r\n' });
+    for (const key of ['Space', '1', 's', '1', 'Enter']) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(300);
+    }
+    // The sound starts with the first key, slowly too, and rests 0.25 s after.
+    await page.waitForTimeout(3500);
+    const before = await page.evaluate(() => {
+      const { context } = Module.signalSpeaker;
+      return context.state === 'suspended' ? Module.signalTones.length : -1;
+    });
+    assert.ok(before >= 0, 'the context rests before the phrase');
+    await page.keyboard.press('Space');
+    // The second dot comes 1.9 s after the first, which woke the context.
+    await page.waitForTimeout(6000);
+    const tones = await page.evaluate((before) => Module.signalTones.length - before, before);
+    assert.equal(tones, 3, 'the dots of "s" put on the audio clock');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
