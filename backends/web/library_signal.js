@@ -290,7 +290,9 @@ mergeInto(LibraryManager.library, {
       var audio = SignalBrowser.audio;
       clearTimeout(SignalBrowser.restTimer);
       SignalBrowser.resting = false;
-      SignalBrowser.audioOffset = 0; // the audio clock stood still: tied anew
+      // The audio clock stood still: the clocks are tied anew as the stream starts, so that a
+      // tone that comes after the wake, not with it, sounds as soon after it is due.
+      SignalBrowser.tieClocks();
       SignalBrowser.movePresence(true);
       SignalBrowser.waking = audio.state !== 'running';
       audio.resume().then(
@@ -338,9 +340,15 @@ mergeInto(LibraryManager.library, {
         SignalBrowser.audioOffset === 0 ||
         (quiet && Math.abs(drift) > SignalBrowser.DRIFT_SECONDS)
       ) {
-        SignalBrowser.audioOffset = audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
+        SignalBrowser.tieClocks();
       }
       return programSeconds + SignalBrowser.audioOffset;
+    },
+
+    tieClocks: function () {
+      var nowProgram = (performance.now() - SignalBrowser.origin) / 1000;
+      SignalBrowser.audioOffset =
+        SignalBrowser.audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
     },
   },
 
