@@ -68,6 +68,14 @@ function watchSpeaker(lookSeconds) {
   return tones.length;
 }
 
+// From the title page to "Pronto a trasmettere" before message 1.
+async function toThePhrase(page) {
+  for (const key of ['Space', '1', 's', '1', 'Enter']) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(300);
+  }
+}
+
 // The longest stretch, in milliseconds of the page's clock, that the context stood suspended
 // between two times.
 function longestRest(states, from, to) {
@@ -90,10 +98,7 @@ test('the tab sounds on through the gaps of a phrase at speed 6, far below heari
     await browser.context.addInitScript(tapOutput);
     const page = await openEdition(browser, 'hi');
     await putFiles(page, Message);
-    for (const key of ['Space', '1', 's', '1', 'Enter']) {
-      await page.keyboard.press(key);
-      await page.waitForTimeout(300);
-    }
+    await toThePhrase(page);
     const before = await page.evaluate(watchSpeaker, LookSeconds);
     await page.keyboard.press('Space');
     await page.waitForFunction((count) => Module.signalTones.length === count, before + 2, {
@@ -166,10 +171,7 @@ test('a tone that comes while the context wakes from a rest is still put on the 
     await browser.context.addInitScript(slowWakes);
     const page = await openEdition(browser, 'hi');
     await putFiles(page, { 'messaggi.1': 's\r\n' });
-    for (const key of ['Space', '1', 's', '1', 'Enter']) {
-      await page.keyboard.press(key);
-      await page.waitForTimeout(300);
-    }
+    await toThePhrase(page);
     // The sound starts with the first key, slowly too, and rests 0.25 s after.
     await page.waitForTimeout(3500);
     const before = await page.evaluate(() => {
