@@ -28,7 +28,7 @@ mergeInto(LibraryManager.library, {
     // tone does. So the context rests in every gap between the signals of a slow phrase.
     REST_AFTER_MS: 250,
     resting: false,
-    waking: false, // resumed from a rest, not yet running
+    waking: false, // resumed from a rest, the resume not yet settled
     restTimer: 0,
     // Chromium counts a tab as sounding from the level of its output, and holds that for 2 s
     // after the output stops or falls silent; each time a tab starts and stops sounding the
@@ -294,7 +294,7 @@ mergeInto(LibraryManager.library, {
       // tone that comes after the wake, not with it, sounds as soon after it is due.
       SignalBrowser.tieClocks();
       SignalBrowser.movePresence(true);
-      SignalBrowser.waking = audio.state !== 'running';
+      SignalBrowser.waking = true; // also while a suspend of the rest is still on its way
       audio.resume().then(
         function () {
           SignalBrowser.waking = false;
