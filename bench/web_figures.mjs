@@ -21,6 +21,7 @@ const FastSeconds = 15; // of the share at speed 9
 const RecordSeconds = 20; // of the phrase's tones on the audio clock, at the end
 const RecorderSettleSeconds = 5;
 const MenuSettleSeconds = 5; // after the title page: the page's code is still being compiled
+const InaudibleSettleSeconds = 3.5; // after the sound is put out at zero gain
 // Chromium's own start-up work goes on for a while after a load: a burst 20 to 35 s after it,
 // and the long strings Blink keeps for the page compressed and written to disk (its parked
 // strings) at 70 and 90 s. The steady shares start after that, beside the ones from the title
@@ -312,12 +313,19 @@ async function oneRun() {
     const firstTone = await page.evaluate(() => Module.signalTones.length);
     await page.waitForTimeout(RecordSeconds * 1000);
     figures.starts = await toneStarts(page, firstTone);
-    // The same phrase, its sound put out at zero gain: the streams, rests and wakes are the
-    // same, but the tab is never audible. What this saves is the browser's own work for a tab
-    // that keeps starting and stopping to sound (in the browser process and the compositor),
-    // not the page's. Taken last, with the recorder still listening: taken before it, it put
-    // the recorder's onsets 11 to 13 ms off the tones, in each of three runs.
-    await page.evaluate(() => { Module.signalSpeaker.output.gain.value = 0; });
+    // The same phrase, its sound put out at zero gain and without the level the page keeps
+    // between the tones: the streams, rests and wakes are the same, but the tab is never
+    // audible. What this saves is the browser's own work for a sounding tab (in the browser
+    // process and the compositor), not the page's. Taken last, with the recorder still
+    // listening: taken before it, it put the recorder's onsets 11 to 13 ms off the tones, in
+    // each of three runs.
+    await page.evaluate(() => {
+      Module.signalSpeaker.output.gain.value = 0;
+      Module.signalSpeaker.presence.disconnect();
+    });
+    // The tab stops sounding now, and the browser fades its indicator out 2 s later: not
+    // counted.
+    await page.waitForTimeout(InaudibleSettleSeconds * 1000);
     figures.inaudible = await processorShare(browser, page,
       'sending at speed 6, the sound at zero gain', FastSeconds);
     await page.close();

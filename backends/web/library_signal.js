@@ -28,8 +28,23 @@ mergeInto(LibraryManager.library, {
     // tone does. So the context rests in every gap between the signals of a slow phrase.
     REST_AFTER_MS: 250,
     resting: false,
+    waking: false, // resumed from a rest, the resume not yet settled
     restTimer: 0,
-    wokenFromRest: false, // the next tone is the first after a rest
+    // Chromium counts a tab as sounding from the level of its output, and holds that for 2 s
+    // after the output stops or falls silent; each time a tab starts and stops sounding the
+    // browser redraws its whole window, fading the tab's sound indicator in and out. At a slow
+    // speed every gap between letters outlasts the hold, and that redrawing cost the browser
+    // more than the page itself. So while the context runs it puts out a constant level far
+    // below hearing (-66 dBFS) but over what the browser counts as sound (-72 dBFS), and for a
+    // while after each tone the resting context wakes for a moment before the hold runs out:
+    // the tab sounds on through a phrase's gaps, and after its end it rests as before.
+    PRESENCE_LEVEL: 5e-4,
+    PRESENCE_EDGE_SECONDS: 0.03, // the level rises and falls this slowly, so it never clicks
+    PRESENCE_WAKE_MS: 1500, // after a rest, inside the browser's hold
+    PRESENCE_AFTER_TONE_MS: 6000, // longer than a word gap at speed 6
+    presenceUntil: 0, // on the page's clock (performance.now)
+    presenceTimer: 0,
+    presenceUp: false,
 
     attach: function () {
       var canvas = Module['canvas'];
@@ -143,15 +158,24 @@ mergeInto(LibraryManager.library, {
         level.gain.value = 0.2;
         smoothing.connect(level);
         level.connect(audio.destination);
+        var presence = audio.createConstantSource();
+        presence.offset.value = 0;
+        presence.connect(audio.destination);
+        presence.start();
         audio.signalInput = smoothing;
+        audio.signalPresence = presence.offset;
         audio.onstatechange = SignalBrowser.reportSound;
         SignalBrowser.audio = audio;
         if (SignalBrowser.observer) {
-          SignalBrowser.observer.speaker(audio, level);
+          SignalBrowser.observer.speaker(audio, level, presence);
         }
         SignalBrowser.restWhenQuiet(audio.currentTime);
       }
-      if (SignalBrowser.audio.state !== 'running' && !SignalBrowser.resting) {
+      if (
+        SignalBrowser.audio.state !== 'running' &&
+        !SignalBrowser.resting &&
+        !SignalBrowser.waking
+      ) {
         SignalBrowser.audio.resume().then(
           function () {
             SignalBrowser.restWhenQuiet(SignalBrowser.audio.currentTime);
@@ -209,32 +233,78 @@ mergeInto(LibraryManager.library, {
     },
 
     soundOn: function () {
+      var audio = SignalBrowser.audio;
       return (
-        !!SignalBrowser.audio && (SignalBrowser.audio.state === 'running' || SignalBrowser.resting)
+        !!audio && (audio.state === 'running' || SignalBrowser.resting || SignalBrowser.waking)
       );
     },
 
+    // The presence level rises or falls over its edge from now on the audio clock.
+    movePresence: function (up) {
+      var audio = SignalBrowser.audio;
+      var offset = audio.signalPresence;
+      var now = audio.currentTime;
+      SignalBrowser.presenceUp = up;
+      offset.cancelScheduledValues(now);
+      offset.setValueAtTime(offset.value, now);
+      offset.linearRampToValueAtTime(
+        up ? SignalBrowser.PRESENCE_LEVEL : 0,
+        now + SignalBrowser.PRESENCE_EDGE_SECONDS,
+      );
+    },
+
+    // The context rests once its level has fallen; the resting context wakes again before the
+    // browser's hold runs out while tones are near.
     restWhenQuiet: function (endSeconds) {
       clearTimeout(SignalBrowser.restTimer);
       var audio = SignalBrowser.audio;
       var quietFor = (endSeconds - audio.currentTime) * 1000 + SignalBrowser.REST_AFTER_MS;
       SignalBrowser.restTimer = setTimeout(function () {
-        if (audio.state === 'running') {
-          SignalBrowser.resting = true;
-          audio.suspend();
+        if (audio.state !== 'running') {
+          return;
         }
+        SignalBrowser.resting = true;
+        var edgeMs = SignalBrowser.presenceUp ? SignalBrowser.PRESENCE_EDGE_SECONDS * 1000 : 0;
+        if (edgeMs > 0) {
+          SignalBrowser.movePresence(false);
+        }
+        SignalBrowser.restTimer = setTimeout(function () {
+          audio.suspend();
+          var wakeAt = performance.now() + SignalBrowser.PRESENCE_WAKE_MS;
+          if (wakeAt < SignalBrowser.presenceUntil) {
+            SignalBrowser.presenceTimer = setTimeout(
+              SignalBrowser.wakeFromRest,
+              SignalBrowser.PRESENCE_WAKE_MS,
+            );
+          }
+        }, edgeMs);
       }, quietFor);
     },
 
+    // A tone, or the presence between tones, wakes the resting context.
     wakeFromRest: function () {
-      if (SignalBrowser.resting) {
-        SignalBrowser.resting = false;
-        SignalBrowser.wokenFromRest = true;
-        SignalBrowser.audioOffset = 0; // the audio clock stood still: tied anew
-        SignalBrowser.audio.resume().catch(function (error) {
-          err('sound could not resume: ' + error);
-        });
+      clearTimeout(SignalBrowser.presenceTimer);
+      if (!SignalBrowser.resting) {
+        return;
       }
+      var audio = SignalBrowser.audio;
+      clearTimeout(SignalBrowser.restTimer);
+      SignalBrowser.resting = false;
+      // The audio clock stood still: the clocks are tied anew as the stream starts, so that a
+      // tone that comes after the wake, not with it, sounds as soon after it is due.
+      SignalBrowser.tieClocks();
+      SignalBrowser.movePresence(true);
+      SignalBrowser.waking = true; // also while a suspend of the rest is still on its way
+      audio.resume().then(
+        function () {
+          SignalBrowser.waking = false;
+          SignalBrowser.restWhenQuiet(Math.max(SignalBrowser.lastToneEnd, audio.currentTime));
+        },
+        function (error) {
+          SignalBrowser.waking = false;
+          err('sound could not resume: ' + error);
+        },
+      );
     },
 
     // Only a change is reported: the context rests and wakes in every gap of a slow phrase,
@@ -270,9 +340,15 @@ mergeInto(LibraryManager.library, {
         SignalBrowser.audioOffset === 0 ||
         (quiet && Math.abs(drift) > SignalBrowser.DRIFT_SECONDS)
       ) {
-        SignalBrowser.audioOffset = audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
+        SignalBrowser.tieClocks();
       }
       return programSeconds + SignalBrowser.audioOffset;
+    },
+
+    tieClocks: function () {
+      var nowProgram = (performance.now() - SignalBrowser.origin) / 1000;
+      SignalBrowser.audioOffset =
+        SignalBrowser.audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
     },
   },
 
@@ -359,7 +435,11 @@ mergeInto(LibraryManager.library, {
     if (!SignalBrowser.soundOn() || lengthMs <= 0) {
       return;
     }
+    var afterRest = SignalBrowser.resting || SignalBrowser.waking;
     SignalBrowser.wakeFromRest();
+    if (!SignalBrowser.presenceUp) {
+      SignalBrowser.movePresence(true);
+    }
     var scheduled = SignalBrowser.audioTime(startMs / 1000);
     var end = scheduled + lengthMs / 1000;
     var start = Math.max(scheduled, audio.currentTime);
@@ -377,13 +457,16 @@ mergeInto(LibraryManager.library, {
         wave: edgeMs > 0 ? 'sine' : 'square',
         edgeMs: edgeMs,
         due: SignalBrowser.origin + startMs,
-        afterRest: SignalBrowser.wokenFromRest,
+        afterRest: afterRest,
       };
       SignalBrowser.observer.tone(observed);
     }
-    SignalBrowser.wokenFromRest = false;
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
+    SignalBrowser.presenceUntil =
+      performance.now() +
+      (SignalBrowser.lastToneEnd - audio.currentTime) * 1000 +
+      SignalBrowser.PRESENCE_AFTER_TONE_MS;
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
       return; // a square wave the output cannot draw is silent
     }

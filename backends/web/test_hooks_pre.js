@@ -2,7 +2,8 @@
 // they look at besides the canvas. The page a user gets keeps no record of its tones.
 //   Module.signalTones          every tone put on the audio clock, in order
 //   Module.signalFrames()       how many pictures were drawn into the canvas
-//   Module.signalSpeaker        {context, output}: the Web Audio context and the speaker's node
+//   Module.signalSpeaker        {context, output, presence}: the Web Audio context, the speaker's
+//                               node and the source of the level kept between tones
 //   Module.signalFirstShownAt   performance.now() when the first picture was drawn
 Module['signalTones'] = [];
 Module['signalObserver'] = (function () {
@@ -19,8 +20,8 @@ Module['signalObserver'] = (function () {
         Module['signalFirstShownAt'] = performance.now();
       }
     },
-    speaker: function (context, output) {
-      Module['signalSpeaker'] = { context: context, output: output };
+    speaker: function (context, output, presence) {
+      Module['signalSpeaker'] = { context: context, output: output, presence: presence };
     },
   };
 })();
