@@ -72,6 +72,9 @@ void Speaker::schedule(const ToneRecord& tone) {
     synth_->schedule(tone);
     reconnectIfLost(clock_.now());
     play(tone.endsAt());
+    if (running_) {
+        output_->wake();
+    }
 }
 
 void Speaker::play(PitTime until) {
@@ -113,7 +116,7 @@ void Speaker::restIfIdle(PitTime now) {
     reconnectIfLost(now);
     // Until the device has asked again after its first chunk it may not be playing yet, and a
     // stream rested then could be slow to start the next time.
-    if (running_ && now >= idleFrom_ && fills_ >= 2) {
+    if (running_ && now >= idleFrom_ && outputPlays()) {
         output_->stop();
         running_ = false;
     }
@@ -125,7 +128,7 @@ PitTime Speaker::nextErrandAt() const {
         at = nextReconnect_;
     }
     if (running_) {
-        at = std::min(at, fills_ >= 2 ? idleFrom_ : lookedAt_ + StartingLookEvery);
+        at = std::min(at, outputPlays() ? idleFrom_ : lookedAt_ + StartingLookEvery);
     }
     return at;
 }
@@ -137,12 +140,16 @@ void Speaker::outputLost() {
     SDL_PushEvent(&event);
 }
 
-void Speaker::fill(float* out, int frames, PitTime ahead) {
+// The thread that feeds the sound is raised above the program's, as SDL raises its own audio
+// thread: a busy machine then delays it least.
+void Speaker::raisePriority() {
     if (!raised_.exchange(true)) {
-        // The thread that feeds the sound is raised above the program's, as SDL raises its
-        // own audio thread: a busy machine then delays it least.
         SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
     }
+}
+
+void Speaker::fill(float* out, int frames, PitTime ahead) {
+    raisePriority();
     PitTime now = clock_.now();
     ++fills_;
     if (restart_.exchange(false)) {
@@ -150,6 +157,24 @@ void Speaker::fill(float* out, int frames, PitTime ahead) {
     }
     PitTime start = streamClock_->place(now, frames, ahead);
     synth_->render(out, frames, start, now + ahead - start);
+}
+
+} // namespace trainer
+
+namespace trainer {
+
+void Speaker::fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) {
+    ++fills_;
+    synth_->render(out, frames, clock_.now() + dueAhead, latency);
+}
+
+std::optional<PitTime> Speaker::settledAhead() const {
+    const PitTime now = clock_.now();
+    auto until = synth_->settledUntil(now);
+    if (!until) {
+        return std::nullopt;
+    }
+    return *until - now;
 }
 
 } // namespace trainer

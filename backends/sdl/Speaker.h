@@ -55,6 +55,11 @@ class Speaker final : private SampleSource {
     void play(PitTime until);
     void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
+    void fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) override;
+    void onFeedingThread() override { raisePriority(); }
+    std::optional<PitTime> settledAhead() const override;
+    void raisePriority();
+    bool outputPlays() const { return output_->playing(fills_); }
     void outputLost() override;
     void streamRestarts() override {
         restart_ = true;
