@@ -28,6 +28,10 @@ std::int64_t onGrid(std::int64_t frame) {
            PulseOutput::GridFrames;
 }
 
+bool isSound(float sample) {
+    return sample != 0.0f;
+}
+
 // The frames of the next write from `from` on toward `until`.
 int stepFrom(std::int64_t from, std::int64_t until) {
     return static_cast<int>(std::min<std::int64_t>(
@@ -228,9 +232,11 @@ void PulseOutput::closeStream() {
     sinkAheadUsec_ = SinkAheadUsec;
     latencyUsec_ = TargetLatencyUsec;
     next_ = 0;
+    pendingFrom_ = 0;
+    pending_.clear();
+    sounding_ = false;
     written_ = 0;
     filled_ = 0;
-    fading_ = false;
 }
 
 bool PulseOutput::playing(int) const {
@@ -250,54 +256,78 @@ void PulseOutput::askTiming() {
     }
 }
 
-// Draws and writes every frame that is settled, from the first the sink can still take, and
-// keeps the stream filled with silence a while ahead, so that a tone is written over frames
-// the server holds already: one written past the end of what it holds would have the sink go
-// back over what it has read, in case some of it was meant to be heard before.
+// Draws and writes the frames that are settled, from the first the sink can still take: the
+// square tones scheduled in whole, and all else as it comes due. The stream is kept filled
+// with silence a while ahead, so that a tone is written over frames the server holds already:
+// one written past the end of what it holds would have the sink go back over what it has read,
+// in case some of it was meant to be heard before.
 void PulseOutput::writeSettled() {
     if (!stream_ || !placed_) {
         return;
     }
     const auto now = static_cast<long long>(pa_rtclock_now());
-    const std::int64_t earliest = timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec);
+    const long long readAhead = sinkAheadUsec_ + GuardUsec;
+    const std::int64_t earliest = timeline_.frameHeardFrom(now + readAhead);
     if (next_ < earliest) {
-        if (fading_) {
-            source_.streamRestarts(); // late: the sound breaks here
-        }
-        next_ = onGrid(earliest);
+        skipTo(onGrid(earliest));
     }
+    const auto settled = source_.settledAhead();
     const std::int64_t ahead = earliest + AheadFrames;
-    if (const auto settled = source_.settledAhead()) {
+    std::int64_t until = timeline_.frameHeardFrom(now + readAhead + LeadUsec);
+    if (!settled) {
+        until = onGrid(next_); // all is quiet: only the last drawn millisecond is completed
+    } else if (*settled > 0) {
         const long long settledUsec = *settled * 1'000'000 / PitUnitsPerSecond;
-        const std::int64_t horizon = timeline_.frameHeardFrom(now + settledUsec + latencyUsec_);
-        draw(now, std::min(horizon, ahead));
-        if (settledUsec <= 0) {
-            wakeIn(SineStepUsec);
-        } else if (horizon > next_) {
-            wakeIn(static_cast<unsigned long long>(AheadFrames) * 1'000'000 / Rate / 2);
-        }
-    } else {
-        fading_ = false;
+        until = std::max(until, std::min(ahead, timeline_.frameHeardFrom(now + settledUsec +
+                                                                         latencyUsec_)));
     }
+    draw(now, until);
     fillWithSilence(std::max(filled_, ahead));
+    sounding_ = source_.settledAhead().has_value();
+    if (sounding_) {
+        wakeIn(static_cast<unsigned long long>(std::max(
+            StepUsec, timeline_.heardAt(next_) - readAhead - LeadUsec - now)));
+    }
 }
 
-// Draws the frames up to `until`, and on while the last tone's edge still fades; only those
-// that are not silent are written.
-void PulseOutput::draw(long long now, std::int64_t until) {
-    chunk_.resize(ChunkFrames);
-    const PitTime latency = latencyUsec_ * PitUnitsPerSecond / 1'000'000;
-    while (next_ < until || fading_) {
-        const int frames = next_ < until ? stepFrom(next_, until) : GridFrames;
-        const long long dueUsec = timeline_.heardAt(next_) - latencyUsec_ - now;
-        source_.fillDue(chunk_.data(), frames, dueUsec * PitUnitsPerSecond / 1'000'000, latency);
-        if (std::any_of(chunk_.begin(), chunk_.begin() + frames,
-                        [](float sample) { return sample != 0.0f; })) {
-            writeAt(next_, chunk_.data(), frames);
-        }
-        fading_ = chunk_[frames - 1] != 0.0f;
-        next_ += frames;
+// The program was late: what was not written in time is not heard.
+void PulseOutput::skipTo(std::int64_t frame) {
+    if (sounding_ || std::any_of(pending_.begin(), pending_.end(), isSound)) {
+        source_.streamRestarts();
     }
+    pending_.clear();
+    next_ = pendingFrom_ = frame;
+}
+
+// Draws the frames up to `until` and writes them in whole milliseconds, those that are not
+// silent; the rest of a millisecond waits for the next draw.
+void PulseOutput::draw(long long now, std::int64_t until) {
+    const PitTime latency = latencyUsec_ * PitUnitsPerSecond / 1'000'000;
+    while (next_ < until) {
+        const auto frames = static_cast<int>(std::min<std::int64_t>(until - next_, ChunkFrames));
+        const std::size_t from = pending_.size();
+        pending_.resize(from + frames);
+        const long long dueUsec = timeline_.heardAt(next_) - latencyUsec_ - now;
+        source_.fillDue(pending_.data() + from, frames, dueUsec * PitUnitsPerSecond / 1'000'000,
+                        latency);
+        next_ += frames;
+        writePending();
+    }
+}
+
+void PulseOutput::writePending() {
+    const std::int64_t whole = (next_ - pendingFrom_) / GridFrames * GridFrames;
+    std::int64_t done = 0;
+    while (done < whole) {
+        const int frames = stepFrom(pendingFrom_ + done, pendingFrom_ + whole);
+        const float* samples = pending_.data() + done;
+        if (std::any_of(samples, samples + frames, isSound)) {
+            writeAt(pendingFrom_ + done, samples, frames);
+        }
+        done += frames;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + done);
+    pendingFrom_ += done;
 }
 
 // Silence from the end of the last write up to `until`: what the server holds then ends there.
@@ -387,7 +417,7 @@ void PulseOutput::take(const pa_timing_info& timing) {
     placed_ = true;
     // The latency is kept for the stream's life: every tone the same time after it is due.
     latencyUsec_ = std::max(TargetLatencyUsec, sinkAheadUsec_ + 2 * GuardUsec);
-    next_ = std::max(next_, onGrid(timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec)));
+    next_ = pendingFrom_ = onGrid(timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec));
     writeSettled();
 }
 

@@ -62,8 +62,10 @@ class PulseOutput final : public AudioOutput {
     static constexpr int AheadFrames = Rate / 4;
     static constexpr int GridFrames = Rate / 1000;
     static constexpr int ChunkFrames = 80 * GridFrames;
-    // A sine tone is written this often while it sounds, each time up to its present.
-    static constexpr unsigned long long SineStepUsec = 2'000;
+    // What is not settled ahead (a sine tone, which may yet be ended sooner, the fading of a
+    // tone's last edge) is drawn this far ahead of what the sink reads, every StepUsec.
+    static constexpr long long LeadUsec = 4'000;
+    static constexpr long long StepUsec = 2'000;
     static constexpr unsigned long long ConnectTimeoutUsec = 1'000'000;
     static constexpr unsigned long long TimingEveryUsec = 90'000;
     // A new stream is asked again this soon, until the sink has read from it.
@@ -82,7 +84,9 @@ class PulseOutput final : public AudioOutput {
     bool waitUntilReady(ProgressOf progress, const Deadline& deadline, std::string& whyNot);
     void closeStream();
     void writeSettled();
+    void skipTo(std::int64_t frame);
     void draw(long long now, std::int64_t until);
+    void writePending();
     void fillWithSilence(std::int64_t until);
     void writeAt(std::int64_t frame, const float* samples, int frames);
     void wakeIn(unsigned long long usec);
@@ -109,10 +113,11 @@ class PulseOutput final : public AudioOutput {
     std::int64_t next_ = 0;    // the next frame to draw
     std::int64_t written_ = 0; // the end of the last write: what the server holds ends there
     std::int64_t filled_ = 0;  // silence is written up to here
-    bool fading_ = false;      // the last frame drawn was not silent
     bool placed_ = false;      // the stream's start is placed on the timeline
     int burst_ = 0;            // reports in a row so far
-    std::vector<float> chunk_;
+    std::vector<float> pending_; // drawn from pendingFrom_ up to next_, not yet written
+    std::int64_t pendingFrom_ = 0;
+    bool sounding_ = false; // the sound went on past the last frame drawn
     std::vector<float> silence_;
 };
 

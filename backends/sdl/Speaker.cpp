@@ -27,6 +27,11 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
         // The stream asks for its first chunk as soon as it exists.
         speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
         speaker->output_ = PulseOutput::connect(*speaker, whyNot);
+        if (speaker->output_) {
+            // The program's own thread writes each tone as it comes due, a few milliseconds
+            // before it is to sound: it is raised, so that a busy machine holds it up least.
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+        }
         // A server that is there but silent would hold SDL's own PulseAudio driver for ever:
         // the speaker goes without sound until the server answers.
         speaker->throughServer_ = speaker->output_ || whyNot == PulseOutput::NoAnswer;
