@@ -68,15 +68,17 @@ class PulseOutput::Deadline {
     pa_time_event* event_;
 };
 
-std::unique_ptr<PulseOutput> PulseOutput::connect(SampleSource& source, std::string& whyNot) {
-    std::unique_ptr<PulseOutput> output(new PulseOutput(source));
+std::unique_ptr<PulseOutput> PulseOutput::connect(SampleSource& source, PitTime latency,
+                                                  std::string& whyNot) {
+    std::unique_ptr<PulseOutput> output(new PulseOutput(source, latency));
     if (!output->open(whyNot)) {
         return nullptr;
     }
     return output;
 }
 
-PulseOutput::PulseOutput(SampleSource& source) : source_(source) {}
+PulseOutput::PulseOutput(SampleSource& source, PitTime latency)
+    : source_(source), targetUsec_(latency * 1'000'000 / PitUnitsPerSecond) {}
 
 PulseOutput::~PulseOutput() {
     if (!loop_) {
@@ -222,15 +224,17 @@ void PulseOutput::closeStream() {
         pa_operation_unref(timing_);
         timing_ = nullptr;
     }
-    if (timer_) {
-        pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
-        timer_ = nullptr;
+    for (pa_time_event** timer : {&timer_, &reportTimer_}) {
+        if (*timer) {
+            pa_threaded_mainloop_get_api(loop_)->time_free(*timer);
+            *timer = nullptr;
+        }
     }
     timeline_.forget();
     placed_ = false;
     burst_ = 0;
     sinkAheadUsec_ = SinkAheadUsec;
-    latencyUsec_ = TargetLatencyUsec;
+    latencyUsec_ = targetUsec_;
     next_ = 0;
     pendingFrom_ = 0;
     pending_.clear();
@@ -273,20 +277,22 @@ void PulseOutput::writeSettled() {
     }
     const auto settled = source_.settledAhead();
     const std::int64_t ahead = earliest + AheadFrames;
-    std::int64_t until = timeline_.frameHeardFrom(now + readAhead + LeadUsec);
+    const long long lead = latencyUsec_ - readAhead - GuardUsec;
+    std::int64_t until = timeline_.frameHeardFrom(now + readAhead + lead);
     if (!settled) {
         until = onGrid(next_); // all is quiet: only the last drawn millisecond is completed
     } else if (*settled > 0) {
         const long long settledUsec = *settled * 1'000'000 / PitUnitsPerSecond;
-        until = std::max(until, std::min(ahead, timeline_.frameHeardFrom(now + settledUsec +
-                                                                         latencyUsec_)));
+        until = std::max(
+            until, std::min(ahead, timeline_.frameHeardFrom(now + settledUsec + latencyUsec_)));
     }
     draw(now, until);
-    fillWithSilence(std::max(filled_, ahead));
     sounding_ = source_.settledAhead().has_value();
-    if (sounding_) {
-        wakeIn(static_cast<unsigned long long>(std::max(
-            StepUsec, timeline_.heardAt(next_) - readAhead - LeadUsec - now)));
+    if (!sounding_) {
+        fillWithSilence(std::max(filled_, ahead)); // until then each draw follows on
+    } else {
+        wakeIn(static_cast<unsigned long long>(
+            std::max(lead / 2, timeline_.heardAt(next_) - readAhead - lead - now)));
     }
 }
 
@@ -299,8 +305,8 @@ void PulseOutput::skipTo(std::int64_t frame) {
     next_ = pendingFrom_ = frame;
 }
 
-// Draws the frames up to `until` and writes them in whole milliseconds, those that are not
-// silent; the rest of a millisecond waits for the next draw.
+// Draws the frames up to `until` and writes them in whole milliseconds; the rest of a
+// millisecond waits for the next draw.
 void PulseOutput::draw(long long now, std::int64_t until) {
     const PitTime latency = latencyUsec_ * PitUnitsPerSecond / 1'000'000;
     while (next_ < until) {
@@ -320,10 +326,7 @@ void PulseOutput::writePending() {
     std::int64_t done = 0;
     while (done < whole) {
         const int frames = stepFrom(pendingFrom_ + done, pendingFrom_ + whole);
-        const float* samples = pending_.data() + done;
-        if (std::any_of(samples, samples + frames, isSound)) {
-            writeAt(pendingFrom_ + done, samples, frames);
-        }
+        writeAt(pendingFrom_ + done, pending_.data() + done, frames);
         done += frames;
     }
     pending_.erase(pending_.begin(), pending_.begin() + done);
@@ -415,8 +418,10 @@ void PulseOutput::take(const pa_timing_info& timing) {
         return;
     }
     placed_ = true;
+    reportTimer_ = pa_context_rttime_new(context_, pa_rtclock_now() + TimingEveryUsec,
+                                         &PulseOutput::onReportTimer, this);
     // The latency is kept for the stream's life: every tone the same time after it is due.
-    latencyUsec_ = std::max(TargetLatencyUsec, sinkAheadUsec_ + 2 * GuardUsec);
+    latencyUsec_ = std::max(targetUsec_, sinkAheadUsec_ + 4 * GuardUsec);
     next_ = pendingFrom_ = onGrid(timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec));
     writeSettled();
 }
@@ -438,14 +443,21 @@ void PulseOutput::onStreamState(pa_stream* stream, void* self) {
 }
 
 // The server asks as the sink reads on; what is settled is written by then already, but a long
-// tone may have more to write, and the reports are renewed.
+// tone may have more to write.
 void PulseOutput::onWrite(pa_stream*, std::size_t, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     output->source_.onFeedingThread();
     output->writeSettled();
-    if (pa_rtclock_now() - output->timingAskedAt_ >= TimingEveryUsec) {
-        output->askTiming();
-    }
+}
+
+// While the stream runs it is reported on every TimingEveryUsec, so that the timeline keeps
+// to the sink's clock.
+void PulseOutput::onReportTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*,
+                                void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    output->askTiming();
+    pa_context_rttime_restart(output->context_, output->reportTimer_,
+                              pa_rtclock_now() + TimingEveryUsec);
 }
 
 } // namespace trainer

@@ -22,9 +22,11 @@ namespace trainer {
 // The speaker as one mono stream on a PulseAudio server (PipeWire's too), written where each
 // frame is to sound rather than as the server asks. The stream plays from the moment it is
 // made; where nothing is written the server plays silence. Every frame is placed by the
-// server's own timing reports (SinkTimeline) to sound `latency()` after it is due, and is
-// written once it is settled: a square tone in whole as soon as it is scheduled, a sine tone a
-// few milliseconds at a time as it may yet be ended sooner. While tones sound the stream's
+// server's own timing reports (SinkTimeline) to sound a constant latency after it is due, and
+// is written once it is settled: a square tone in whole as soon as it is scheduled; what is
+// not settled ahead (a sine tone, which may yet be ended sooner, the fading of a tone's last
+// edge) as it comes due, a few milliseconds at a time, up to a millisecond short of the
+// latency ahead of what the sink reads. While tones sound the stream's
 // thread thus wakes only for the server's rare requests and reports, and a busy machine can
 // hold it up a long way before a tone breaks. Between stretches of tones the stream is taken
 // off the server: it asks for nothing, the stream's thread sleeps, and the sink can rest.
@@ -32,7 +34,9 @@ class PulseOutput final : public AudioOutput {
   public:
     // Null when no server answers within ConnectTimeoutUsec (none is ever started for it);
     // the reason in `whyNot`, NoAnswer for a server that is there but silent.
-    static std::unique_ptr<PulseOutput> connect(SampleSource& source, std::string& whyNot);
+    // Each frame sounds `latency` after it is due, unless the server reads further ahead.
+    static std::unique_ptr<PulseOutput> connect(SampleSource& source, PitTime latency,
+                                                std::string& whyNot);
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -41,17 +45,13 @@ class PulseOutput final : public AudioOutput {
     void stop() override;
     int sampleRate() const override { return Rate; }
     int bufferFrames() const override { return RequestFrames; }
-    PitTime latency() const override { return Latency; }
+    PitTime latency() const override { return targetUsec_ * PitUnitsPerSecond / 1'000'000; }
     void wake() override;
     bool playing(int fills) const override;
     const char* name() const override { return "pulseaudio"; }
     bool lost() const override;
 
     static constexpr int Rate = 48000;
-    // From a frame's due time to its sound, unless the server reads further ahead than that
-    // leaves room for.
-    static constexpr long long TargetLatencyUsec = 10'000;
-    static constexpr PitTime Latency = TargetLatencyUsec * PitUnitsPerSecond / 1'000'000;
     // How far ahead of the sound the sink is asked to read, and the time a write may take to
     // reach it; the rest of the latency is what the program may be late by.
     static constexpr long long SinkAheadUsec = 3'000;
@@ -62,12 +62,8 @@ class PulseOutput final : public AudioOutput {
     static constexpr int AheadFrames = Rate / 4;
     static constexpr int GridFrames = Rate / 1000;
     static constexpr int ChunkFrames = 80 * GridFrames;
-    // What is not settled ahead (a sine tone, which may yet be ended sooner, the fading of a
-    // tone's last edge) is drawn this far ahead of what the sink reads, every StepUsec.
-    static constexpr long long LeadUsec = 4'000;
-    static constexpr long long StepUsec = 2'000;
     static constexpr unsigned long long ConnectTimeoutUsec = 1'000'000;
-    static constexpr unsigned long long TimingEveryUsec = 90'000;
+    static constexpr unsigned long long TimingEveryUsec = 250'000;
     // A new stream is asked again this soon, until the sink has read from it.
     static constexpr unsigned long long StartingTimingUsec = 1'000;
     static constexpr int StartingReports = 3;
@@ -77,7 +73,7 @@ class PulseOutput final : public AudioOutput {
   private:
     class Deadline;
     enum class Progress { Waiting, Ready, Failed };
-    explicit PulseOutput(SampleSource& source);
+    PulseOutput(SampleSource& source, PitTime latency);
     bool open(std::string& whyNot);
     bool openStream(const Deadline& deadline, std::string& whyNot);
     template <typename ProgressOf>
@@ -98,23 +94,26 @@ class PulseOutput final : public AudioOutput {
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
     static void onTiming(pa_stream* stream, int success, void* self);
     static void onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void onReportTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     SampleSource& source_;
+    const long long targetUsec_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    pa_time_event* timer_ = nullptr;
+    pa_time_event* timer_ = nullptr;       // the next draw
+    pa_time_event* reportTimer_ = nullptr; // the next report
     // Guarded by the loop's lock, like the stream.
     SinkTimeline timeline_{Rate};
     pa_operation* timing_ = nullptr; // the report asked for, until it comes
     unsigned long long timingAskedAt_ = 0;
     long long sinkAheadUsec_ = 0; // how far ahead of its sound the sink reads, at most
-    long long latencyUsec_ = TargetLatencyUsec;
-    std::int64_t next_ = 0;    // the next frame to draw
-    std::int64_t written_ = 0; // the end of the last write: what the server holds ends there
-    std::int64_t filled_ = 0;  // silence is written up to here
-    bool placed_ = false;      // the stream's start is placed on the timeline
-    int burst_ = 0;            // reports in a row so far
+    long long latencyUsec_ = targetUsec_;
+    std::int64_t next_ = 0;      // the next frame to draw
+    std::int64_t written_ = 0;   // the end of the last write: what the server holds ends there
+    std::int64_t filled_ = 0;    // silence is written up to here
+    bool placed_ = false;        // the stream's start is placed on the timeline
+    int burst_ = 0;              // reports in a row so far
     std::vector<float> pending_; // drawn from pendingFrom_ up to next_, not yet written
     std::int64_t pendingFrom_ = 0;
     bool sounding_ = false; // the sound went on past the last frame drawn

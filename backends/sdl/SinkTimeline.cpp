@@ -10,48 +10,65 @@ SinkTimeline::SinkTimeline(int sampleRate)
 
 void SinkTimeline::observe(std::int64_t frame, long long heardUsec) {
     const auto heard = static_cast<double>(heardUsec);
-    if (!known_ || std::fabs(heard - static_cast<double>(heardAt(frame))) > FarOffUsec) {
+    if (!known_) {
         known_ = true;
-        anchorFrame_ = learnFrom_ = frame;
+        anchorFrame_ = frame;
         anchorUsec_ = heard;
-        moved_ = 0;
-        windowReports_ = 0;
-        windowLeast_ = std::numeric_limits<double>::max();
+        first_ = {};
+        openWindow();
         return;
     }
     const double error = heard - static_cast<double>(heardAt(frame));
     if (error < 0) {
         move(frame, error);
     }
-    windowLeast_ = std::min(windowLeast_, std::max(error, 0.0));
-    if (++windowReports_ == WindowReports) {
-        if (windowLeast_ > 0) {
-            move(frame, TakeUp * windowLeast_);
-        }
-        windowReports_ = 0;
-        windowLeast_ = std::numeric_limits<double>::max();
+    if (error < -FarOffUsec) {
+        first_ = {}; // the stream jumped ahead: no rate to learn across that
     }
-    learnRate(frame);
+    if (error < windowLeast_) {
+        windowLeast_ = error;
+        windowBest_ = {frame, heard, true};
+    }
+    if (++windowReports_ == WindowReports) {
+        closeWindow();
+    }
+}
+
+// The earliest report of each window is the sink's clock as near as the reports tell it: the
+// rate is the one between the stream's first such report and the latest, once they lie far
+// enough apart that their own errors weigh little in it.
+void SinkTimeline::closeWindow() {
+    const double least = windowBest_.heardUsec - static_cast<double>(heardAt(windowBest_.frame));
+    if (least > FarOffUsec) {
+        move(windowBest_.frame, least); // the stream stalled: no rate to learn across that
+        first_ = {};
+        openWindow();
+        return;
+    }
+    if (!first_.taken) {
+        first_ = windowBest_;
+    } else {
+        const double span = windowBest_.heardUsec - first_.heardUsec;
+        if (span >= LearnAfterUsec && windowBest_.frame > first_.frame) {
+            const double rate = span / static_cast<double>(windowBest_.frame - first_.frame);
+            frameUsec_ =
+                std::clamp(rate, nominalUsec_ * (1 - MaxSkew), nominalUsec_ * (1 + MaxSkew));
+        }
+    }
+    if (least > 0) {
+        move(windowBest_.frame, TakeUp * least);
+    }
+    openWindow();
+}
+
+void SinkTimeline::openWindow() {
+    windowReports_ = 0;
+    windowLeast_ = std::numeric_limits<double>::max();
 }
 
 void SinkTimeline::move(std::int64_t frame, double byUsec) {
     anchorUsec_ = static_cast<double>(heardAt(frame)) + byUsec;
     anchorFrame_ = frame;
-    moved_ += byUsec;
-}
-
-// What the timeline was moved by over a long span is the rate's part; over a short one it
-// would be mostly the reports' own error.
-void SinkTimeline::learnRate(std::int64_t frame) {
-    const auto frames = static_cast<double>(frame - learnFrom_);
-    if (frames * frameUsec_ < LearnAfterUsec) {
-        return;
-    }
-    skew_ = std::clamp(skew_ + Learn * moved_ / frames, -MaxSkew * nominalUsec_,
-                       MaxSkew * nominalUsec_);
-    frameUsec_ = nominalUsec_ + skew_;
-    learnFrom_ = frame;
-    moved_ = 0;
 }
 
 long long SinkTimeline::heardAt(std::int64_t frame) const {

@@ -12,9 +12,10 @@ namespace trainer {
 // reports allow. One that finds the frames earlier than the timeline moves the timeline there
 // at once; later ones only show a drift once the least of a window of them is late too, and
 // then move it part of the way. The frames follow one another at the sink's own rate, which
-// runs a little off the machine's clock and is learned from the moves; a new stream starts
-// from the rate learned. One that finds the timeline far off (the stream stalled) places it
-// anew.
+// runs a little off the machine's clock: it is the rate between the earliest reports of the
+// stream's first window and of its latest, and a new stream starts from the rate learned. A
+// window of reports all far later than the timeline (the stream stalled) moves it there in
+// whole; one such report alone only tells of a server that was slow to make it.
 class SinkTimeline {
   public:
     explicit SinkTimeline(int sampleRate);
@@ -32,23 +33,27 @@ class SinkTimeline {
     static constexpr long long FarOffUsec = 2'000;
     static constexpr int WindowReports = 8;
     static constexpr double TakeUp = 0.3;
-    static constexpr double Learn = 0.5;
-    static constexpr double LearnAfterUsec = 5'000'000;
+    static constexpr double LearnAfterUsec = 1'000'000;
     // No sink's clock is further off than this.
     static constexpr double MaxSkew = 1e-3;
 
   private:
+    struct Report {
+        std::int64_t frame = 0;
+        double heardUsec = 0;
+        bool taken = false;
+    };
+    void closeWindow();
+    void openWindow();
     void move(std::int64_t frame, double byUsec);
-    void learnRate(std::int64_t frame);
 
     const double nominalUsec_;
     bool known_ = false;
     double frameUsec_;
-    double skew_ = 0; // frameUsec_ less the nominal length
     std::int64_t anchorFrame_ = 0;
     double anchorUsec_ = 0;
-    std::int64_t learnFrom_ = 0; // the frame the moves since are summed from
-    double moved_ = 0;
+    Report first_; // the earliest of the stream's first window
+    Report windowBest_;
     int windowReports_ = 0;
     double windowLeast_ = std::numeric_limits<double>::max();
 };

@@ -21,12 +21,13 @@ bool sdlDriverChosen() {
 
 } // namespace
 
-std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string& whyNot) {
-    std::unique_ptr<Speaker> speaker(new Speaker(clock));
+std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, PitTime serverLatency,
+                                       std::string& whyNot) {
+    std::unique_ptr<Speaker> speaker(new Speaker(clock, serverLatency));
     if (!sdlDriverChosen()) {
         // The stream asks for its first chunk as soon as it exists.
-        speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
-        speaker->output_ = PulseOutput::connect(*speaker, whyNot);
+        speaker->prepare(PulseOutput::Rate, serverLatency);
+        speaker->output_ = PulseOutput::connect(*speaker, serverLatency, whyNot);
         if (speaker->output_) {
             // The program's own thread writes each tone as it comes due, a few milliseconds
             // before it is to sound: it is raised, so that a busy machine holds it up least.
@@ -62,7 +63,8 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
     return speaker;
 }
 
-Speaker::Speaker(const SteadyPitClock& clock) : clock_(clock) {}
+Speaker::Speaker(const SteadyPitClock& clock, PitTime serverLatency)
+    : clock_(clock), serverLatency_(serverLatency) {}
 
 Speaker::~Speaker() {
     output_.reset(); // its thread is done with the synthesizer before that goes
@@ -104,7 +106,7 @@ void Speaker::reconnectIfLost(PitTime now) {
     }
     raised_ = false; // the new stream has a thread of its own
     std::string whyNot;
-    auto output = PulseOutput::connect(*this, whyNot);
+    auto output = PulseOutput::connect(*this, serverLatency_, whyNot);
     nextReconnect_ =
         clock_.now() + (whyNot == PulseOutput::NoAnswer ? AskSilentServerEvery : ReconnectEvery);
     if (!output) {
