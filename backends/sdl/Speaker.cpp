@@ -25,7 +25,6 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, PitTime serv
                                        std::string& whyNot) {
     std::unique_ptr<Speaker> speaker(new Speaker(clock, serverLatency));
     if (!sdlDriverChosen()) {
-        // The stream asks for its first chunk as soon as it exists.
         speaker->prepare(PulseOutput::Rate, serverLatency);
         speaker->output_ = PulseOutput::connect(*speaker, serverLatency, whyNot);
         if (speaker->output_) {
@@ -121,8 +120,8 @@ void Speaker::reconnectIfLost(PitTime now) {
 void Speaker::restIfIdle(PitTime now) {
     lookedAt_ = now;
     reconnectIfLost(now);
-    // Until the device has asked again after its first chunk it may not be playing yet, and a
-    // stream rested then could be slow to start the next time.
+    // Until the output plays (a device has asked again after its first chunk, a stream is
+    // placed on the sink's clock) a stream rested then could be slow to start the next time.
     if (running_ && now >= idleFrom_ && outputPlays()) {
         output_->stop();
         running_ = false;
@@ -165,10 +164,6 @@ void Speaker::fill(float* out, int frames, PitTime ahead) {
     PitTime start = streamClock_->place(now, frames, ahead);
     synth_->render(out, frames, start, now + ahead - start);
 }
-
-} // namespace trainer
-
-namespace trainer {
 
 void Speaker::fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) {
     ++fills_;
