@@ -58,6 +58,28 @@ ToneSynth::StartStats ToneSynth::startStats() const {
     return stats_;
 }
 
+std::optional<PitTime> ToneSynth::settledUntil(PitTime now) const {
+    std::lock_guard lock(mutex_);
+    const bool sounding = remaining_ > 0 || level_ != 0.0f;
+    if (!sounding && queue_.empty()) {
+        return std::nullopt;
+    }
+    auto isSine = [](const ToneRecord& tone) { return tone.wave == ToneWave::Sine; };
+    if ((remaining_ > 0 && sine_) || std::any_of(queue_.begin(), queue_.end(), isSine)) {
+        return now;
+    }
+    PitTime until = std::max(now, sounding ? soundingEndsAt_ : now);
+    for (const ToneRecord& tone : queue_) {
+        until = std::max(until, tone.endsAt());
+    }
+    return until;
+}
+
+bool ToneSynth::quiet() const {
+    std::lock_guard lock(mutex_);
+    return remaining_ == 0 && level_ == 0.0f && queue_.empty();
+}
+
 void ToneSynth::render(float* out, int frames, PitTime start, PitTime latency) {
     renderEach(
         out, frames,
@@ -154,6 +176,7 @@ bool ToneSynth::startNextTone(PitTime at, PitTime latency) {
         sounding_ = tone;
         sounding_.hertz = static_cast<float>(std::max(0.0, hertz));
     }
+    soundingEndsAt_ = at + tone.length();
     PitTime delay = at + latency - tone.startsAt;
     ++stats_.count;
     stats_.totalDelay += delay;

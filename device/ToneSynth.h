@@ -37,6 +37,12 @@ class ToneSynth {
     // seconds exactly, however the frames are split into calls.
     void renderFrames(float* out, int frames, std::int64_t firstFrame);
     StartStats startStats() const;
+    // Until when the sound from program time `now` on is settled: the end of the last tone
+    // queued or sounding when all are square (a square tone plays out), `now` itself while a
+    // sine tone sounds or waits (it may yet be ended sooner), none when all is quiet.
+    std::optional<PitTime> settledUntil(PitTime now) const;
+    // Nothing sounds, not even the last edge's fading, and no tone waits.
+    bool quiet() const;
 
     static constexpr float Amplitude = 0.2f;
     // A sine's peak: as loud to the ear as the square wave.
@@ -64,6 +70,7 @@ class ToneSynth {
     std::optional<SineTone> sine_; // the sounding tone, when it is a sine
     std::int64_t sineSample_ = 0;
     ToneRecord sounding_; // the tone the sine was made for
+    PitTime soundingEndsAt_ = 0;
 };
 
 } // namespace trainer

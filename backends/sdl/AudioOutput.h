@@ -2,6 +2,8 @@
 
 #include "device/Pit.h"
 
+#include <optional>
+
 namespace trainer {
 
 // What a sound output plays: asked on the output's own thread for each chunk it needs.
@@ -10,6 +12,14 @@ class SampleSource {
     virtual ~SampleSource() = default;
     // Fills `frames` mono samples, the first of which sounds `ahead` after now.
     virtual void fill(float* out, int frames, PitTime ahead) = 0;
+    // For an output that places the sound itself: fills `frames` mono samples, the first of
+    // which is due `dueAhead` after now (before now when negative), one frame apart, and
+    // sounds `latency` after it is due.
+    virtual void fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) = 0;
+    // Called on the output's own thread before it feeds the sound.
+    virtual void onFeedingThread() {}
+    // How far past now the sound is settled and may be drawn already; none while all is quiet.
+    virtual std::optional<PitTime> settledAhead() const = 0;
     // The next chunk begins a stream afresh: the output ran dry and starts over.
     virtual void streamRestarts() = 0;
     // The server or device has just gone (lost() holds from now on); called on the output's
@@ -32,6 +42,11 @@ class AudioOutput {
     virtual const char* name() const = 0;
     // The server or device has gone for good: start() can no longer succeed.
     virtual bool lost() const { return false; }
+    // Tones were scheduled: an output that places the sound itself writes what is settled.
+    virtual void wake() {}
+    // The output plays, after `fills` chunks asked for since it started: one stopped before
+    // that may be slow to start the next time.
+    virtual bool playing(int fills) const { return fills >= 2; }
 };
 
 } // namespace trainer

@@ -19,10 +19,24 @@ class LoopLock {
     pa_threaded_mainloop* loop_;
 };
 
-void forget(pa_operation* operation) {
-    if (operation) {
-        pa_operation_unref(operation);
-    }
+// Every write begins and ends on a millisecond's frame, and none crosses a multiple of
+// ChunkFrames: the sink mixes the stream in pieces that end where the blocks written end, and
+// with pieces of every length a tone's first sound came up to a fifth of a millisecond sooner
+// or later than the others.
+std::int64_t onGrid(std::int64_t frame) {
+    return (frame + PulseOutput::GridFrames - 1) / PulseOutput::GridFrames *
+           PulseOutput::GridFrames;
+}
+
+bool isSound(float sample) {
+    return sample != 0.0f;
+}
+
+// The frames of the next write from `from` on toward `until`.
+int stepFrom(std::int64_t from, std::int64_t until) {
+    return static_cast<int>(std::min<std::int64_t>(
+        std::max<std::int64_t>(onGrid(until - from), PulseOutput::GridFrames),
+        PulseOutput::ChunkFrames - from % PulseOutput::ChunkFrames));
 }
 
 } // namespace
@@ -54,15 +68,17 @@ class PulseOutput::Deadline {
     pa_time_event* event_;
 };
 
-std::unique_ptr<PulseOutput> PulseOutput::connect(SampleSource& source, std::string& whyNot) {
-    std::unique_ptr<PulseOutput> output(new PulseOutput(source));
+std::unique_ptr<PulseOutput> PulseOutput::connect(SampleSource& source, PitTime latency,
+                                                  std::string& whyNot) {
+    std::unique_ptr<PulseOutput> output(new PulseOutput(source, latency));
     if (!output->open(whyNot)) {
         return nullptr;
     }
     return output;
 }
 
-PulseOutput::PulseOutput(SampleSource& source) : source_(source) {}
+PulseOutput::PulseOutput(SampleSource& source, PitTime latency)
+    : source_(source), targetUsec_(latency * 1'000'000 / PitUnitsPerSecond) {}
 
 PulseOutput::~PulseOutput() {
     if (!loop_) {
@@ -146,15 +162,17 @@ bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
     }
     pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
-    pa_stream_set_underflow_callback(stream_, &PulseOutput::onUnderflow, this);
     const auto bytes = [](int frames) { return static_cast<uint32_t>(frames * sizeof(float)); };
+    // Without the flag to adjust the latency the server has the sink read what is queued
+    // beyond two requests ahead of its sound; the stream plays without waiting to be filled.
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = bytes(QueueFrames);
-    attributes.prebuf = static_cast<uint32_t>(-1);
+    attributes.tlength =
+        bytes(2 * RequestFrames + static_cast<int>(SinkAheadUsec * Rate / 1'000'000));
+    attributes.prebuf = 0;
     attributes.minreq = bytes(RequestFrames);
     attributes.fragsize = static_cast<uint32_t>(-1);
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_NOFLAGS);
     if (pa_stream_connect_playback(stream_, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
         whyNot = pa_strerror(pa_context_errno(context_));
         return false;
@@ -168,7 +186,7 @@ bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
     return waitUntilReady(streamProgress, deadline, whyNot);
 }
 
-// A stream that rests is taken off the server: even corked, a connected stream keeps the
+// A stream that rests is taken off the server: even silent, a connected stream keeps the
 // sink working at the stream's short latency. The context stays, so the stream is back within
 // a few round trips.
 bool PulseOutput::start() {
@@ -184,7 +202,6 @@ bool PulseOutput::start() {
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
         return false;
     }
-    forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
     askTiming();
     return true;
 }
@@ -198,7 +215,6 @@ void PulseOutput::closeStream() {
     if (stream_) {
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
@@ -208,41 +224,148 @@ void PulseOutput::closeStream() {
         pa_operation_unref(timing_);
         timing_ = nullptr;
     }
+    for (pa_time_event** timer : {&timer_, &reportTimer_}) {
+        if (*timer) {
+            pa_threaded_mainloop_get_api(loop_)->time_free(*timer);
+            *timer = nullptr;
+        }
+    }
+    timeline_.forget();
+    placed_ = false;
+    burst_ = 0;
+    sinkAheadUsec_ = SinkAheadUsec;
+    latencyUsec_ = targetUsec_;
+    next_ = 0;
+    pendingFrom_ = 0;
+    pending_.clear();
+    sounding_ = false;
     written_ = 0;
-    observed_ = false;
+    filled_ = 0;
+}
+
+bool PulseOutput::playing(int) const {
+    LoopLock lock(loop_);
+    return placed_;
+}
+
+void PulseOutput::wake() {
+    LoopLock lock(loop_);
+    writeSettled();
 }
 
 void PulseOutput::askTiming() {
-    if (!timing_) {
+    if (!timing_ && stream_) {
         timingAskedAt_ = pa_rtclock_now();
         timing_ = pa_stream_update_timing_info(stream_, &PulseOutput::onTiming, this);
     }
 }
 
-void PulseOutput::write(std::size_t bytes) {
-    if (!observed_) {
-        askTiming(); // written when the report comes
+// Draws and writes the frames that are settled, from the first the sink can still take: the
+// square tones scheduled in whole, and all else as it comes due. The stream is kept filled
+// with silence a while ahead, so that a tone is written over frames the server holds already:
+// one written past the end of what it holds would have the sink go back over what it has read,
+// in case some of it was meant to be heard before.
+void PulseOutput::writeSettled() {
+    if (!stream_ || !placed_) {
         return;
     }
-    if (pa_rtclock_now() - timingAskedAt_ >= TimingEveryUsec) {
-        askTiming();
+    const auto now = static_cast<long long>(pa_rtclock_now());
+    const long long readAhead = sinkAheadUsec_ + GuardUsec;
+    const std::int64_t earliest = timeline_.frameHeardFrom(now + readAhead);
+    if (next_ < earliest) {
+        skipTo(onGrid(earliest));
     }
-    while (bytes >= sizeof(float)) {
-        void* data = nullptr;
-        std::size_t chunk = bytes;
-        if (pa_stream_begin_write(stream_, &data, &chunk) < 0 || !data) {
-            return;
-        }
-        int frames = static_cast<int>(chunk / sizeof(float));
-        const long long aheadUsec = std::max(0LL, ahead(pa_rtclock_now()));
-        source_.fill(static_cast<float*>(data), frames,
-                     static_cast<PitTime>(aheadUsec) * PitUnitsPerSecond / 1'000'000);
-        if (pa_stream_write(stream_, data, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) <
-            0) {
-            return;
-        }
-        bytes -= frames * sizeof(float);
-        written_ += frames * static_cast<std::int64_t>(sizeof(float));
+    const auto settled = source_.settledAhead();
+    const std::int64_t ahead = earliest + AheadFrames;
+    const long long lead = latencyUsec_ - readAhead - GuardUsec;
+    std::int64_t until = timeline_.frameHeardFrom(now + readAhead + lead);
+    if (!settled) {
+        until = onGrid(next_); // all is quiet: only the last drawn millisecond is completed
+    } else if (*settled > 0) {
+        const long long settledUsec = *settled * 1'000'000 / PitUnitsPerSecond;
+        until = std::max(
+            until, std::min(ahead, timeline_.frameHeardFrom(now + settledUsec + latencyUsec_)));
+    }
+    draw(now, until);
+    sounding_ = source_.settledAhead().has_value();
+    if (!sounding_) {
+        fillWithSilence(std::max(filled_, ahead)); // until then each draw follows on
+    } else {
+        wakeIn(static_cast<unsigned long long>(
+            std::max(lead / 2, timeline_.heardAt(next_) - readAhead - lead - now)));
+    }
+}
+
+// The program was late: what was not written in time is not heard.
+void PulseOutput::skipTo(std::int64_t frame) {
+    if (sounding_ || std::any_of(pending_.begin(), pending_.end(), isSound)) {
+        source_.streamRestarts();
+    }
+    pending_.clear();
+    next_ = pendingFrom_ = frame;
+}
+
+// Draws the frames up to `until` and writes them in whole milliseconds; the rest of a
+// millisecond waits for the next draw.
+void PulseOutput::draw(long long now, std::int64_t until) {
+    const PitTime latency = latencyUsec_ * PitUnitsPerSecond / 1'000'000;
+    while (next_ < until) {
+        const auto frames = static_cast<int>(std::min<std::int64_t>(until - next_, ChunkFrames));
+        const std::size_t from = pending_.size();
+        pending_.resize(from + frames);
+        const long long dueUsec = timeline_.heardAt(next_) - latencyUsec_ - now;
+        source_.fillDue(pending_.data() + from, frames, dueUsec * PitUnitsPerSecond / 1'000'000,
+                        latency);
+        next_ += frames;
+        writePending();
+    }
+}
+
+void PulseOutput::writePending() {
+    const std::int64_t whole = (next_ - pendingFrom_) / GridFrames * GridFrames;
+    std::int64_t done = 0;
+    while (done < whole) {
+        const int frames = stepFrom(pendingFrom_ + done, pendingFrom_ + whole);
+        writeAt(pendingFrom_ + done, pending_.data() + done, frames);
+        done += frames;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + done);
+    pendingFrom_ += done;
+}
+
+// Silence from the end of the last write up to `until`: what the server holds then ends there.
+void PulseOutput::fillWithSilence(std::int64_t until) {
+    if (written_ >= until) {
+        return;
+    }
+    silence_.resize(ChunkFrames);
+    while (written_ < until) {
+        writeAt(written_, silence_.data(), stepFrom(written_, until));
+    }
+    filled_ = until;
+}
+
+void PulseOutput::writeAt(std::int64_t frame, const float* samples, int frames) {
+    pa_stream_write(stream_, samples, frames * sizeof(float), nullptr,
+                    frame * static_cast<std::int64_t>(sizeof(float)), PA_SEEK_ABSOLUTE);
+    written_ = frame + frames;
+}
+
+void PulseOutput::wakeIn(unsigned long long usec) {
+    const pa_usec_t at = pa_rtclock_now() + usec;
+    if (timer_) {
+        pa_context_rttime_restart(context_, timer_, at);
+    } else {
+        timer_ = pa_context_rttime_new(context_, at, &PulseOutput::onTimer, this);
+    }
+}
+
+void PulseOutput::onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    output->source_.onFeedingThread();
+    output->writeSettled();
+    if (!output->placed_) {
+        output->askTiming();
     }
 }
 
@@ -252,50 +375,55 @@ bool PulseOutput::lost() const {
            (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_)));
 }
 
-// From the report in use: the frames written since then follow the one it was about.
-long long PulseOutput::ahead(unsigned long long now) const {
-    const long long writtenUsec =
-        (written_ - usedWritten_) / static_cast<std::int64_t>(sizeof(float)) * 1'000'000 / Rate;
-    return used_.aheadUsec + writtenUsec - static_cast<long long>(now - used_.atUsec);
-}
-
-// A report is as sure as the time its answer took to come back (it takes half of that to
-// have been each way); it stays in use until a surer one comes, counting the drift since as
-// doubt. A stream just made or run dry is written to once its first report has come.
 void PulseOutput::onTiming(pa_stream* stream, int success, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     if (output->timing_) {
         pa_operation_unref(output->timing_);
         output->timing_ = nullptr;
     }
-    pa_usec_t latency = 0;
-    int negative = 0;
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-    if (!success || !timing || pa_stream_get_latency(stream, &latency, &negative) < 0) {
-        return;
-    }
-    output->take({pa_rtclock_now(),
-                  negative ? -static_cast<long long>(latency) : static_cast<long long>(latency),
-                  static_cast<unsigned long long>(timing->transport_usec)});
-}
-
-void PulseOutput::take(const Report& report) {
-    if (!observed_) {
-        use(report);
-        observed_ = true;
-        write(pa_stream_writable_size(stream_));
-        return;
-    }
-    const unsigned long long held =
-        used_.doubtUsec + (report.atUsec - used_.atUsec) * DriftPpm / 1'000'000;
-    if (report.doubtUsec <= held) {
-        use(report);
+    if (success && timing) {
+        output->take(*timing);
     }
 }
 
-void PulseOutput::use(const Report& report) {
-    used_ = report;
-    usedWritten_ = written_;
+// A report says when the frame the sink reads next will sound: the sink's latency after the
+// moment the server made the report (on this machine's clock: the server's own time stamp,
+// of the wall clock, taken back by as much as the wall clock has gone on since). Until the
+// sink has read from a new stream its reports say nothing of when the stream sounds.
+void PulseOutput::take(const pa_timing_info& timing) {
+    source_.onFeedingThread();
+    if (timing.read_index_corrupt || (!timeline_.known() && timing.read_index <= 0)) {
+        wakeIn(StartingTimingUsec);
+        return;
+    }
+    timeval wall{};
+    pa_gettimeofday(&wall);
+    const auto now = static_cast<long long>(pa_rtclock_now());
+    const long long madeAt =
+        now - static_cast<long long>(pa_timeval_diff(&wall, &timing.timestamp)) *
+                  (pa_timeval_cmp(&wall, &timing.timestamp) >= 0 ? 1 : -1);
+    const auto sinkUsec = static_cast<long long>(timing.sink_usec);
+    timeline_.observe(timing.read_index / static_cast<std::int64_t>(sizeof(float)),
+                      madeAt + sinkUsec);
+    sinkAheadUsec_ = std::max(sinkAheadUsec_, sinkUsec);
+    // Reports come a few in a row: the server answers those after the first at once, where
+    // the first may find it asleep. A new stream is placed from the earliest of a few.
+    if (++burst_ < (placed_ ? BurstReports : StartingReports)) {
+        askTiming();
+        return;
+    }
+    burst_ = 0;
+    if (placed_) {
+        return;
+    }
+    placed_ = true;
+    reportTimer_ = pa_context_rttime_new(context_, pa_rtclock_now() + TimingEveryUsec,
+                                         &PulseOutput::onReportTimer, this);
+    // The latency is kept for the stream's life: every tone the same time after it is due.
+    latencyUsec_ = std::max(targetUsec_, sinkAheadUsec_ + 4 * GuardUsec);
+    next_ = pendingFrom_ = onGrid(timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec));
+    writeSettled();
 }
 
 void PulseOutput::onContextState(pa_context* context, void* self) {
@@ -314,14 +442,22 @@ void PulseOutput::onStreamState(pa_stream* stream, void* self) {
     }
 }
 
-void PulseOutput::onWrite(pa_stream*, std::size_t bytes, void* self) {
-    static_cast<PulseOutput*>(self)->write(bytes);
+// The server asks as the sink reads on; what is settled is written by then already, but a long
+// tone may have more to write.
+void PulseOutput::onWrite(pa_stream*, std::size_t, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    output->source_.onFeedingThread();
+    output->writeSettled();
 }
 
-void PulseOutput::onUnderflow(pa_stream*, void* self) {
+// While the stream runs it is reported on every TimingEveryUsec, so that the timeline keeps
+// to the sink's clock.
+void PulseOutput::onReportTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*,
+                                void* self) {
     auto* output = static_cast<PulseOutput*>(self);
-    output->observed_ = false; // the stream waits to be filled again before it plays on
-    output->source_.streamRestarts();
+    output->askTiming();
+    pa_context_rttime_restart(output->context_, output->reportTimer_,
+                              pa_rtclock_now() + TimingEveryUsec);
 }
 
 } // namespace trainer

@@ -1,34 +1,42 @@
 #pragma once
 
 #include "backends/sdl/AudioOutput.h"
+#include "backends/sdl/SinkTimeline.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct pa_context;
 struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_timing_info;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 
 namespace trainer {
 
-// The speaker as one mono stream on a PulseAudio server (PipeWire's too). The server keeps
-// QueueFrames of sound queued and asks for RequestFrames at a time, so a request may come
-// almost a whole queue late before the sound breaks. Between tones the stream is taken off
-// the server: it asks for nothing, the stream's thread sleeps, and the sink can rest.
-//
-// When each frame will sound is taken from the server's own timing reports, asked for every
-// TimingEveryUsec while the stream runs and at each start: a report says when the next frame
-// written will sound, and until the next one the frames after it follow at the stream's
-// rate. (The library's own interpolation between reports smooths them, and ran a few
-// hundred ppm off the sink's clock.) A new stream is written to once its first report has
-// come.
+// The speaker as one mono stream on a PulseAudio server (PipeWire's too), written where each
+// frame is to sound rather than as the server asks. The stream plays from the moment it is
+// made; where nothing is written the server plays silence. Every frame is placed by the
+// server's own timing reports (SinkTimeline) to sound a constant latency after it is due, and
+// is written once it is settled: a square tone in whole as soon as it is scheduled; what is
+// not settled ahead (a sine tone, which may yet be ended sooner, the fading of a tone's last
+// edge) as it comes due, a few milliseconds at a time, up to a millisecond short of the
+// latency ahead of what the sink reads. While tones sound the stream's
+// thread thus wakes only for the server's rare requests and reports, and a busy machine can
+// hold it up a long way before a tone breaks. Between stretches of tones the stream is taken
+// off the server: it asks for nothing, the stream's thread sleeps, and the sink can rest.
 class PulseOutput final : public AudioOutput {
   public:
     // Null when no server answers within ConnectTimeoutUsec (none is ever started for it);
     // the reason in `whyNot`, NoAnswer for a server that is there but silent.
-    static std::unique_ptr<PulseOutput> connect(SampleSource& source, std::string& whyNot);
+    // Each frame sounds `latency` after it is due, unless the server reads further ahead.
+    static std::unique_ptr<PulseOutput> connect(SampleSource& source, PitTime latency,
+                                                std::string& whyNot);
     ~PulseOutput() override;
     PulseOutput(const PulseOutput&) = delete;
     PulseOutput& operator=(const PulseOutput&) = delete;
@@ -37,58 +45,79 @@ class PulseOutput final : public AudioOutput {
     void stop() override;
     int sampleRate() const override { return Rate; }
     int bufferFrames() const override { return RequestFrames; }
-    PitTime latency() const override { return Latency; }
+    PitTime latency() const override { return targetUsec_ * PitUnitsPerSecond / 1'000'000; }
+    void wake() override;
+    bool playing(int fills) const override;
     const char* name() const override { return "pulseaudio"; }
     bool lost() const override;
 
     static constexpr int Rate = 48000;
-    static constexpr int QueueFrames = Rate / 50;    // 20 ms
-    static constexpr int RequestFrames = Rate / 200; // 5 ms
-    static constexpr PitTime Latency = QueueFrames * PitUnitsPerSecond / Rate;
+    // How far ahead of the sound the sink is asked to read, and the time a write may take to
+    // reach it; the rest of the latency is what the program may be late by.
+    static constexpr long long SinkAheadUsec = 3'000;
+    static constexpr long long GuardUsec = 1'000;
+    // The server asks for this much at a time (nothing is written for it but what is settled),
+    // and may be given this much ahead of what it reads.
+    static constexpr int RequestFrames = Rate / 10;
+    static constexpr int AheadFrames = Rate / 4;
+    static constexpr int GridFrames = Rate / 1000;
+    static constexpr int ChunkFrames = 80 * GridFrames;
     static constexpr unsigned long long ConnectTimeoutUsec = 1'000'000;
-    static constexpr unsigned long long TimingEveryUsec = 50'000;
-    // More than the sink's and the machine's clocks drift apart.
-    static constexpr unsigned long long DriftPpm = 300;
+    static constexpr unsigned long long TimingEveryUsec = 250'000;
+    // A new stream is asked again this soon, until the sink has read from it.
+    static constexpr unsigned long long StartingTimingUsec = 1'000;
+    static constexpr int StartingReports = 3;
+    static constexpr int BurstReports = 3;
     static constexpr const char* NoAnswer = "the PulseAudio server does not answer";
 
   private:
     class Deadline;
     enum class Progress { Waiting, Ready, Failed };
-    explicit PulseOutput(SampleSource& source);
+    PulseOutput(SampleSource& source, PitTime latency);
     bool open(std::string& whyNot);
     bool openStream(const Deadline& deadline, std::string& whyNot);
     template <typename ProgressOf>
     bool waitUntilReady(ProgressOf progress, const Deadline& deadline, std::string& whyNot);
     void closeStream();
-    void write(std::size_t bytes);
+    void writeSettled();
+    void skipTo(std::int64_t frame);
+    void draw(long long now, std::int64_t until);
+    void writePending();
+    void fillWithSilence(std::int64_t until);
+    void writeAt(std::int64_t frame, const float* samples, int frames);
+    void wakeIn(unsigned long long usec);
     void askTiming();
-    // A timing report: at `atUsec`, the next frame to be written sounded `aheadUsec` later.
-    struct Report {
-        unsigned long long atUsec = 0;
-        long long aheadUsec = 0;
-        unsigned long long doubtUsec = 0;
-    };
-    void take(const Report& report);
-    void use(const Report& report);
-    long long ahead(unsigned long long now) const;
+    void take(const pa_timing_info& timing);
 
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
     static void onWrite(pa_stream* stream, std::size_t bytes, void* self);
-    static void onUnderflow(pa_stream* stream, void* self);
     static void onTiming(pa_stream* stream, int success, void* self);
+    static void onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void onReportTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     SampleSource& source_;
+    const long long targetUsec_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
+    pa_time_event* timer_ = nullptr;       // the next draw
+    pa_time_event* reportTimer_ = nullptr; // the next report
     // Guarded by the loop's lock, like the stream.
-    std::int64_t written_ = 0;       // bytes written since the stream was made
+    SinkTimeline timeline_{Rate};
     pa_operation* timing_ = nullptr; // the report asked for, until it comes
     unsigned long long timingAskedAt_ = 0;
-    bool observed_ = false; // the report in use holds for the stream as it runs now
-    Report used_;
-    std::int64_t usedWritten_ = 0; // written_ when the report came
+    long long sinkAheadUsec_ = 0; // how far ahead of its sound the sink reads, at most
+    long long latencyUsec_ = targetUsec_;
+    std::int64_t next_ = 0;      // the next frame to draw
+    std::int64_t written_ = 0;   // the end of the last write: what the server holds ends there
+    std::int64_t filled_ = 0;    // silence is written up to here
+    bool placed_ = false;        // the stream's start is placed on the timeline
+    int burst_ = 0;              // reports in a row so far
+    std::vector<float> pending_; // drawn from pendingFrom_ up to next_, not yet written
+    std::int64_t pendingFrom_ = 0;
+    bool sounding_ = false; // the sound went on past the last frame drawn
+    std::vector<float> silence_;
 };
 
 } // namespace trainer

@@ -44,7 +44,7 @@ SdlPlatform::SdlPlatform(const ScreenProfile& profile)
       eventWait_(screen_->window()),
       frameLength_(PitUnitsPerSecond / std::max(1, screen_->refreshRate())) {
     std::string whyNot;
-    speaker_ = Speaker::open(clock_, whyNot);
+    speaker_ = Speaker::open(clock_, PitUnitsPerSecond * profile.soundLatencyMs / 1000, whyNot);
     if (!speaker_) {
         std::fprintf(stderr, "%s: no audio device (%s); running without sound\n",
                      commandName(profile).c_str(), whyNot.c_str());

@@ -21,12 +21,17 @@ bool sdlDriverChosen() {
 
 } // namespace
 
-std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string& whyNot) {
-    std::unique_ptr<Speaker> speaker(new Speaker(clock));
+std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, PitTime serverLatency,
+                                       std::string& whyNot) {
+    std::unique_ptr<Speaker> speaker(new Speaker(clock, serverLatency));
     if (!sdlDriverChosen()) {
-        // The stream asks for its first chunk as soon as it exists.
-        speaker->prepare(PulseOutput::Rate, PulseOutput::Latency);
-        speaker->output_ = PulseOutput::connect(*speaker, whyNot);
+        speaker->prepare(PulseOutput::Rate, serverLatency);
+        speaker->output_ = PulseOutput::connect(*speaker, serverLatency, whyNot);
+        if (speaker->output_) {
+            // The program's own thread writes each tone as it comes due, a few milliseconds
+            // before it is to sound: it is raised, so that a busy machine holds it up least.
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+        }
         // A server that is there but silent would hold SDL's own PulseAudio driver for ever:
         // the speaker goes without sound until the server answers.
         speaker->throughServer_ = speaker->output_ || whyNot == PulseOutput::NoAnswer;
@@ -57,7 +62,8 @@ std::unique_ptr<Speaker> Speaker::open(const SteadyPitClock& clock, std::string&
     return speaker;
 }
 
-Speaker::Speaker(const SteadyPitClock& clock) : clock_(clock) {}
+Speaker::Speaker(const SteadyPitClock& clock, PitTime serverLatency)
+    : clock_(clock), serverLatency_(serverLatency) {}
 
 Speaker::~Speaker() {
     output_.reset(); // its thread is done with the synthesizer before that goes
@@ -72,6 +78,9 @@ void Speaker::schedule(const ToneRecord& tone) {
     synth_->schedule(tone);
     reconnectIfLost(clock_.now());
     play(tone.endsAt());
+    if (running_) {
+        output_->wake();
+    }
 }
 
 void Speaker::play(PitTime until) {
@@ -96,7 +105,7 @@ void Speaker::reconnectIfLost(PitTime now) {
     }
     raised_ = false; // the new stream has a thread of its own
     std::string whyNot;
-    auto output = PulseOutput::connect(*this, whyNot);
+    auto output = PulseOutput::connect(*this, serverLatency_, whyNot);
     nextReconnect_ =
         clock_.now() + (whyNot == PulseOutput::NoAnswer ? AskSilentServerEvery : ReconnectEvery);
     if (!output) {
@@ -111,9 +120,9 @@ void Speaker::reconnectIfLost(PitTime now) {
 void Speaker::restIfIdle(PitTime now) {
     lookedAt_ = now;
     reconnectIfLost(now);
-    // Until the device has asked again after its first chunk it may not be playing yet, and a
-    // stream rested then could be slow to start the next time.
-    if (running_ && now >= idleFrom_ && fills_ >= 2) {
+    // Until the output plays (a device has asked again after its first chunk, a stream is
+    // placed on the sink's clock) a stream rested then could be slow to start the next time.
+    if (running_ && now >= idleFrom_ && outputPlays()) {
         output_->stop();
         running_ = false;
     }
@@ -125,7 +134,7 @@ PitTime Speaker::nextErrandAt() const {
         at = nextReconnect_;
     }
     if (running_) {
-        at = std::min(at, fills_ >= 2 ? idleFrom_ : lookedAt_ + StartingLookEvery);
+        at = std::min(at, outputPlays() ? idleFrom_ : lookedAt_ + StartingLookEvery);
     }
     return at;
 }
@@ -137,12 +146,16 @@ void Speaker::outputLost() {
     SDL_PushEvent(&event);
 }
 
-void Speaker::fill(float* out, int frames, PitTime ahead) {
+// The thread that feeds the sound is raised above the program's, as SDL raises its own audio
+// thread: a busy machine then delays it least.
+void Speaker::raisePriority() {
     if (!raised_.exchange(true)) {
-        // The thread that feeds the sound is raised above the program's, as SDL raises its
-        // own audio thread: a busy machine then delays it least.
         SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
     }
+}
+
+void Speaker::fill(float* out, int frames, PitTime ahead) {
+    raisePriority();
     PitTime now = clock_.now();
     ++fills_;
     if (restart_.exchange(false)) {
@@ -150,6 +163,20 @@ void Speaker::fill(float* out, int frames, PitTime ahead) {
     }
     PitTime start = streamClock_->place(now, frames, ahead);
     synth_->render(out, frames, start, now + ahead - start);
+}
+
+void Speaker::fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) {
+    ++fills_;
+    synth_->render(out, frames, clock_.now() + dueAhead, latency);
+}
+
+std::optional<PitTime> Speaker::settledAhead() const {
+    const PitTime now = clock_.now();
+    auto until = synth_->settledUntil(now);
+    if (!until) {
+        return std::nullopt;
+    }
+    return *until - now;
 }
 
 } // namespace trainer

@@ -17,8 +17,10 @@ namespace trainer {
 // of a stretch and rests again once IdleAfter has passed without one.
 class Speaker final : private SampleSource {
   public:
-    // Null when there is no sound output; the reason in `whyNot`.
-    static std::unique_ptr<Speaker> open(const SteadyPitClock& clock, std::string& whyNot);
+    // Null when there is no sound output; the reason in `whyNot`. Through a sound server each
+    // tone sounds `serverLatency` after it is due.
+    static std::unique_ptr<Speaker> open(const SteadyPitClock& clock, PitTime serverLatency,
+                                         std::string& whyNot);
     ~Speaker() override;
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;
@@ -50,11 +52,16 @@ class Speaker final : private SampleSource {
     static constexpr PitTime NoErrand = PitTime{1} << 60;
 
   private:
-    explicit Speaker(const SteadyPitClock& clock);
+    Speaker(const SteadyPitClock& clock, PitTime serverLatency);
     void prepare(int sampleRate, PitTime latency);
     void play(PitTime until);
     void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
+    void fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) override;
+    void onFeedingThread() override { raisePriority(); }
+    std::optional<PitTime> settledAhead() const override;
+    void raisePriority();
+    bool outputPlays() const { return output_->playing(fills_); }
     void outputLost() override;
     void streamRestarts() override {
         restart_ = true;
@@ -62,6 +69,7 @@ class Speaker final : private SampleSource {
     }
 
     const SteadyPitClock& clock_;
+    const PitTime serverLatency_;
     std::unique_ptr<ToneSynth> synth_;
     std::unique_ptr<StreamClock> streamClock_;
     std::unique_ptr<AudioOutput> output_; // none while a sound server does not answer

@@ -206,3 +206,37 @@ TEST_F(ToneSynthTest, ToneTooHighToDrawIsSilentForItsLength) {
 
 } // namespace
 } // namespace trainer
+
+namespace trainer {
+namespace {
+
+// What the sound is known to be from now on, for an output that writes ahead: square tones to
+// their end, as they play out; a sine only to now, as it may yet be ended; nothing once all
+// is quiet, the last edge's fading included.
+TEST_F(ToneSynthTest, TheSoundIsSettledToTheEndOfTheSquareTonesButASineOnlyToNow) {
+    EXPECT_FALSE(synth->settledUntil(0)) << "nothing scheduled";
+    synth->schedule({0, 1 * Tick, 1000, 2});
+    synth->schedule({0, 3 * Tick, 1000, 1});
+    EXPECT_EQ(synth->settledUntil(0), 4 * Tick) << "both square tones queued";
+    // A sounding tone ends its length after its first sample, which is at most a frame late.
+    constexpr PitTime Frame = PitUnitsPerSecond / Rate + 1;
+    render(0, 2 * Tick);
+    EXPECT_NEAR(static_cast<double>(synth->settledUntil(2 * Tick).value_or(0)), 4.0 * Tick, Frame)
+        << "the first sounding";
+    render(2 * Tick, 2 * Tick);
+    ASSERT_FALSE(synth->quiet()) << "the last edge still fades";
+    EXPECT_NEAR(static_cast<double>(synth->settledUntil(4 * Tick).value_or(0)), 4.0 * Tick, Frame);
+    render(4 * Tick, Tick);
+    EXPECT_TRUE(synth->quiet());
+    EXPECT_FALSE(synth->settledUntil(5 * Tick));
+
+    synth->schedule(sineTone(6 * Tick, 2 * Tick, 700, 5));
+    EXPECT_EQ(synth->settledUntil(5 * Tick), 5 * Tick) << "a sine waiting";
+    render(5 * Tick, 2 * Tick);
+    EXPECT_EQ(synth->settledUntil(7 * Tick), 7 * Tick) << "a sine sounding";
+    render(7 * Tick, 2 * Tick);
+    EXPECT_FALSE(synth->settledUntil(9 * Tick)) << "the sine ended on its own edge";
+}
+
+} // namespace
+} // namespace trainer

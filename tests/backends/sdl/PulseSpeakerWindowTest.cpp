@@ -166,21 +166,22 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
         ASSERT_TRUE(tone.found) << "tone " << i;
         RecordProperty("tone" + std::to_string(i) + "StartMs", std::to_string(tone.startMs));
         EXPECT_GE(tone.startMs, 0) << "tone " << i << " sounded before it was due";
-        EXPECT_LT(tone.startMs, 25) << "tone " << i;
+        // The server passes a tone on a little before the sink's own latency is over: what
+        // the monitor records here lies two milliseconds before the sound's time.
+        EXPECT_LE(tone.startMs, 10) << "tone " << i;
         EXPECT_NEAR(tone.lengthMs, due[i].lengthNs / 1e6, 0.5) << "tone " << i;
         EXPECT_LT(tone.longestGapMs, 0.2) << "a hole in tone " << i;
         earliest = std::min(earliest, tone.startMs);
         latest = std::max(latest, tone.startMs);
     }
-    EXPECT_LT(latest - earliest, 2.0) << "from " << earliest << " to " << latest << " ms";
+    EXPECT_LT(latest - earliest, 0.5) << "from " << earliest << " to " << latest << " ms";
 }
 
 // The program's thread may wake late for a tick, more so on a busy machine; the tones are
 // stamped with the tick they belong to, so what is heard keeps the clock's rhythm. Two busy
 // processes share the program's two processors for the whole phrase. Judged are the spans
-// between the tones that follow a stream's first one: where the first tone after a rest
-// lands depends on when the server starts the new stream, which it reports to a few tenths
-// of a millisecond.
+// from the second letter on, those across a rest too, where the tone after it comes out of a
+// new stream.
 TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     std::ofstream(directory / "messaggi.1", std::ios::binary) << "hhh\r\n";
     const std::vector<int> processors = allowedProcessors(2);
@@ -200,33 +201,28 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     auto due = dueTones(output);
     ASSERT_EQ(due.size(), 12u) << output; // h h h
     auto heard = recorder.hear(due);
-    constexpr std::int64_t RestNs = Speaker::IdleAfter * 1'000'000'000 / PitUnitsPerSecond;
-    auto startsAStream = [&](std::size_t i) {
-        return i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs >= RestNs;
-    };
     // The first letter is the speaker's first sound after start-up, while it still learns
-    // the sink's rate (a null sink runs 160 ppm fast here); its spans are left out.
+    // the sink's rate; its spans are left out.
     constexpr std::size_t FirstLetterTones = 4;
     std::vector<double> errors;
     for (std::size_t i = FirstLetterTones + 1; i < due.size(); ++i) {
-        if (!startsAStream(i) && !startsAStream(i - 1)) {
-            auto span = tickRhythmErrorsMs({due[i - 1], due[i]}, {heard[i - 1], heard[i]});
-            errors.insert(errors.end(), span.begin(), span.end());
-        }
+        auto span = tickRhythmErrorsMs({due[i - 1], due[i]}, {heard[i - 1], heard[i]});
+        errors.insert(errors.end(), span.begin(), span.end());
     }
-    ASSERT_EQ(errors.size(), 4u) << "every tone heard, none joined to the one before";
+    ASSERT_EQ(errors.size(), 7u) << "every tone heard, none joined to the one before";
     // A tone's edge falls on a whole sample, so two onsets can lie a sample (0.02 ms) off
-    // their span; following the sink's clock scatters them by a few hundredths more, once
-    // in a while by a tenth. A tone stamped when the thread got to it is off by its wake-up,
-    // every one of them: in three runs with the load here, spans of 0.04 to 0.71 ms, on
-    // average 0.15 to 0.43 ms.
+    // their span; following the sink's clock scatters them by a few hundredths more. A tone
+    // stamped when the thread got to it is off by its wake-up, every one of them: in three
+    // runs with the load here, spans of 0.04 to 0.71 ms, on average 0.15 to 0.43 ms; a new
+    // stream placed by the first report the server makes of it put the spans across a rest
+    // up to 0.35 ms off.
     double sum = 0;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         RecordProperty("span" + std::to_string(i) + "OffMs", std::to_string(errors[i]));
-        EXPECT_LE(errors[i], 0.15) << "span " << i;
+        EXPECT_LE(errors[i], 0.1) << "span " << i;
         sum += errors[i];
     }
-    EXPECT_LE(sum / static_cast<double>(errors.size()), 0.07) << "the spans' mean";
+    EXPECT_LE(sum / static_cast<double>(errors.size()), 0.05) << "the spans' mean";
 }
 
 TEST_F(PulseSpeakerTest, WhenTheServerRestartsTheTonesComeBack) {
