@@ -75,11 +75,6 @@ std::optional<PitTime> ToneSynth::settledUntil(PitTime now) const {
     return until;
 }
 
-bool ToneSynth::quiet() const {
-    std::lock_guard lock(mutex_);
-    return remaining_ == 0 && level_ == 0.0f && queue_.empty();
-}
-
 void ToneSynth::render(float* out, int frames, PitTime start, PitTime latency) {
     renderEach(
         out, frames,

@@ -41,8 +41,6 @@ class ToneSynth {
     // queued or sounding when all are square (a square tone plays out), `now` itself while a
     // sine tone sounds or waits (it may yet be ended sooner), none when all is quiet.
     std::optional<PitTime> settledUntil(PitTime now) const;
-    // Nothing sounds, not even the last edge's fading, and no tone waits.
-    bool quiet() const;
 
     static constexpr float Amplitude = 0.2f;
     // A sine's peak: as loud to the ear as the square wave.

@@ -255,7 +255,6 @@ void PulseOutput::wake() {
 
 void PulseOutput::askTiming() {
     if (!timing_ && stream_) {
-        timingAskedAt_ = pa_rtclock_now();
         timing_ = pa_stream_update_timing_info(stream_, &PulseOutput::onTiming, this);
     }
 }
@@ -271,7 +270,7 @@ void PulseOutput::writeSettled() {
     }
     const auto now = static_cast<long long>(pa_rtclock_now());
     const long long readAhead = sinkAheadUsec_ + GuardUsec;
-    const std::int64_t earliest = timeline_.frameHeardFrom(now + readAhead);
+    const std::int64_t earliest = firstWritable(now);
     if (next_ < earliest) {
         skipTo(onGrid(earliest));
     }
@@ -294,6 +293,11 @@ void PulseOutput::writeSettled() {
         wakeIn(static_cast<unsigned long long>(
             std::max(lead / 2, timeline_.heardAt(next_) - readAhead - lead - now)));
     }
+}
+
+// The first frame the sink has not read yet, nor will before a write made now reaches it.
+std::int64_t PulseOutput::firstWritable(long long now) const {
+    return timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec);
 }
 
 // The program was late: what was not written in time is not heard.
@@ -422,7 +426,7 @@ void PulseOutput::take(const pa_timing_info& timing) {
                                          &PulseOutput::onReportTimer, this);
     // The latency is kept for the stream's life: every tone the same time after it is due.
     latencyUsec_ = std::max(targetUsec_, sinkAheadUsec_ + 4 * GuardUsec);
-    next_ = pendingFrom_ = onGrid(timeline_.frameHeardFrom(now + sinkAheadUsec_ + GuardUsec));
+    next_ = pendingFrom_ = onGrid(firstWritable(now));
     writeSettled();
 }
 

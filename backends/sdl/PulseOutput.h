@@ -80,6 +80,7 @@ class PulseOutput final : public AudioOutput {
     bool waitUntilReady(ProgressOf progress, const Deadline& deadline, std::string& whyNot);
     void closeStream();
     void writeSettled();
+    std::int64_t firstWritable(long long now) const;
     void skipTo(std::int64_t frame);
     void draw(long long now, std::int64_t until);
     void writePending();
@@ -106,8 +107,7 @@ class PulseOutput final : public AudioOutput {
     // Guarded by the loop's lock, like the stream.
     SinkTimeline timeline_{Rate};
     pa_operation* timing_ = nullptr; // the report asked for, until it comes
-    unsigned long long timingAskedAt_ = 0;
-    long long sinkAheadUsec_ = 0; // how far ahead of its sound the sink reads, at most
+    long long sinkAheadUsec_ = 0;    // how far ahead of its sound the sink reads, at most
     long long latencyUsec_ = targetUsec_;
     std::int64_t next_ = 0;      // the next frame to draw
     std::int64_t written_ = 0;   // the end of the last write: what the server holds ends there

@@ -166,7 +166,6 @@ void Speaker::fill(float* out, int frames, PitTime ahead) {
 }
 
 void Speaker::fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) {
-    ++fills_;
     synth_->render(out, frames, clock_.now() + dueAhead, latency);
 }
 

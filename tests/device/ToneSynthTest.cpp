@@ -224,11 +224,10 @@ TEST_F(ToneSynthTest, TheSoundIsSettledToTheEndOfTheSquareTonesButASineOnlyToNow
     EXPECT_NEAR(static_cast<double>(synth->settledUntil(2 * Tick).value_or(0)), 4.0 * Tick, Frame)
         << "the first sounding";
     render(2 * Tick, 2 * Tick);
-    ASSERT_FALSE(synth->quiet()) << "the last edge still fades";
+    ASSERT_TRUE(synth->settledUntil(4 * Tick)) << "the last edge still fades";
     EXPECT_NEAR(static_cast<double>(synth->settledUntil(4 * Tick).value_or(0)), 4.0 * Tick, Frame);
     render(4 * Tick, Tick);
-    EXPECT_TRUE(synth->quiet());
-    EXPECT_FALSE(synth->settledUntil(5 * Tick));
+    EXPECT_FALSE(synth->settledUntil(5 * Tick)) << "quiet";
 
     synth->schedule(sineTone(6 * Tick, 2 * Tick, 700, 5));
     EXPECT_EQ(synth->settledUntil(5 * Tick), 5 * Tick) << "a sine waiting";
