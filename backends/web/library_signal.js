@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     context2d: null,
     keys: [],
     wake: null, // ends the program's sleep early when a key arrives
+    sleepEnds: Infinity, // the program's sleep's end on the page's clock; none: it waits for a key
     audio: null,
     audioOffset: 0, // audio clock seconds minus program clock seconds
     lastToneEnd: -Infinity, // on the audio clock
@@ -40,11 +41,22 @@ mergeInto(LibraryManager.library, {
     // the tab sounds on through a phrase's gaps, and after its end it rests as before.
     PRESENCE_LEVEL: 5e-4,
     PRESENCE_EDGE_SECONDS: 0.03, // the level rises and falls this slowly, so it never clicks
-    PRESENCE_WAKE_MS: 1500, // after a rest, inside the browser's hold
-    PRESENCE_AFTER_TONE_MS: 6000, // longer than a word gap at speed 6
+    // The browser takes a stream as sounding some 70 ms after it starts to play: a wake for the
+    // level alone lasts no longer than it must.
+    PRESENCE_RUN_MS: 120,
+    // After a rest the context wakes again as late inside the browser's hold as it safely can,
+    // so that each wake carries the tab as far as it can.
+    PRESENCE_WAKE_MS: 1700,
+    // The level is kept for this many spacings of the last two tones after the last one: the
+    // longest gap of a phrase, between words, is a little over three of its signals' spacings
+    // at every speed. Never less than the least, and not at all once the program waits for a
+    // key alone: it sends nothing more by itself then.
+    PRESENCE_SPACINGS: 4,
+    PRESENCE_LEAST_MS: 6000,
     presenceUntil: 0, // on the page's clock (performance.now)
     presenceTimer: 0,
     presenceUp: false,
+    lastToneStart: -Infinity, // on the page's clock
 
     attach: function () {
       var canvas = Module['canvas'];
@@ -255,10 +267,11 @@ mergeInto(LibraryManager.library, {
 
     // The context rests once its level has fallen; the resting context wakes again before the
     // browser's hold runs out while tones are near.
-    restWhenQuiet: function (endSeconds) {
+    restWhenQuiet: function (endSeconds, afterMs) {
       clearTimeout(SignalBrowser.restTimer);
       var audio = SignalBrowser.audio;
-      var quietFor = (endSeconds - audio.currentTime) * 1000 + SignalBrowser.REST_AFTER_MS;
+      var quietFor =
+        (endSeconds - audio.currentTime) * 1000 + (afterMs || SignalBrowser.REST_AFTER_MS);
       SignalBrowser.restTimer = setTimeout(function () {
         if (audio.state !== 'running') {
           return;
@@ -270,15 +283,24 @@ mergeInto(LibraryManager.library, {
         }
         SignalBrowser.restTimer = setTimeout(function () {
           audio.suspend();
-          var wakeAt = performance.now() + SignalBrowser.PRESENCE_WAKE_MS;
-          if (wakeAt < SignalBrowser.presenceUntil) {
-            SignalBrowser.presenceTimer = setTimeout(
-              SignalBrowser.wakeFromRest,
-              SignalBrowser.PRESENCE_WAKE_MS,
-            );
-          }
+          SignalBrowser.presenceTimer = setTimeout(
+            SignalBrowser.keepSounding,
+            SignalBrowser.PRESENCE_WAKE_MS,
+          );
         }, edgeMs);
       }, quietFor);
+    },
+
+    // The resting context wakes for the level while tones are near and the program still
+    // sends by itself.
+    keepSounding: function () {
+      if (
+        SignalBrowser.resting &&
+        performance.now() < SignalBrowser.presenceUntil &&
+        SignalBrowser.sleepEnds !== Infinity
+      ) {
+        SignalBrowser.wakeFromRest();
+      }
     },
 
     // A tone, or the presence between tones, wakes the resting context.
@@ -298,13 +320,30 @@ mergeInto(LibraryManager.library, {
       audio.resume().then(
         function () {
           SignalBrowser.waking = false;
-          SignalBrowser.restWhenQuiet(Math.max(SignalBrowser.lastToneEnd, audio.currentTime));
+          if (SignalBrowser.lastToneEnd > audio.currentTime) {
+            SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
+          } else {
+            SignalBrowser.restWhenQuiet(audio.currentTime, SignalBrowser.PRESENCE_RUN_MS);
+          }
         },
         function (error) {
           SignalBrowser.waking = false;
           err('sound could not resume: ' + error);
         },
       );
+    },
+
+    // The level is kept on after a tone for a few of the spacings the tones come at.
+    keepPresence: function (startSeconds) {
+      var audio = SignalBrowser.audio;
+      var now = performance.now();
+      var start = now + (startSeconds - audio.currentTime) * 1000;
+      var spacing = now < SignalBrowser.presenceUntil ? start - SignalBrowser.lastToneStart : 0;
+      SignalBrowser.lastToneStart = start;
+      SignalBrowser.presenceUntil =
+        now +
+        (SignalBrowser.lastToneEnd - audio.currentTime) * 1000 +
+        Math.max(SignalBrowser.PRESENCE_LEAST_MS, SignalBrowser.PRESENCE_SPACINGS * spacing);
     },
 
     // Only a change is reported: the context rests and wakes in every gap of a slow phrase,
@@ -376,9 +415,11 @@ mergeInto(LibraryManager.library, {
       var done = function () {
         clearTimeout(timer);
         SignalBrowser.wake = null;
+        SignalBrowser.sleepEnds = Infinity;
         wakeUp();
       };
       SignalBrowser.wake = done;
+      SignalBrowser.sleepEnds = performance.now() + milliseconds;
       if (milliseconds !== Infinity) {
         timer = setTimeout(done, milliseconds);
       }
@@ -463,10 +504,7 @@ mergeInto(LibraryManager.library, {
     }
     SignalBrowser.lastToneEnd = Math.max(SignalBrowser.lastToneEnd, end);
     SignalBrowser.restWhenQuiet(SignalBrowser.lastToneEnd);
-    SignalBrowser.presenceUntil =
-      performance.now() +
-      (SignalBrowser.lastToneEnd - audio.currentTime) * 1000 +
-      SignalBrowser.PRESENCE_AFTER_TONE_MS;
+    SignalBrowser.keepPresence(start);
     if (hertz <= 0 || hertz * 2 >= audio.sampleRate) {
       return; // a square wave the output cannot draw is silent
     }

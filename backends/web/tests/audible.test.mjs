@@ -8,6 +8,9 @@ import assert from 'node:assert/strict';
 import { openBrowser, openEdition, putFiles } from './harness.mjs';
 
 const HoldMs = 2000; // how long Chromium holds a tab as sounding after its output stops
+// A wake for the level alone, from the context's start to its rest: the browser counts its
+// sound some 70 ms after the stream starts.
+const WakeMs = 230;
 const Silence = 10 ** (-72.25 / 20); // the level under which Chromium counts an output silent
 const Inaudible = 10 ** (-60 / 20);
 const LookSeconds = 2048 / 44100; // what the analyser holds
@@ -154,6 +157,77 @@ test('the tab sounds on through the gaps of a phrase at speed 6, far below heari
     assert.deepEqual(browser.problems, [], 'the browser console');
   } finally {
     await browser.close();
+  }
+});
+
+// Sends a phrase at a speed and records the context's states; resolves with the phrase's
+// tones and the states, once the context has rested for `afterMs` after the last tone.
+async function sendAndWatch(page, speedKey, tones, afterMs) {
+  const before = await page.evaluate(watchSpeaker, LookSeconds);
+  await page.keyboard.press('Space');
+  await page.keyboard.press(speedKey); // the first signal's wait takes it at once
+  await page.waitForFunction((count) => Module.signalTones.length === count, before + tones, {
+    polling: 200,
+    timeout: 40000,
+  });
+  await page.waitForTimeout(afterMs);
+  return page.evaluate(
+    (before) => ({ tones: Module.signalTones.slice(before), states: window.signalStates.slice() }),
+    before,
+  );
+}
+
+const wakesBetween = (states, from, to) =>
+  states.filter(({ at, state }) => state === 'running' && at > from && at < to).length;
+
+// The longest stretch that the context ran between two times for the level alone: no tone
+// came while it ran, nor woke it.
+function longestRun(states, tones, from, to) {
+  const toneIn = (start, end) => tones.some((tone) => tone.due > start - 50 && tone.due < end);
+  let longest = 0;
+  states.forEach(({ at, state }, i) => {
+    const next = states[i + 1];
+    if (state === 'running' && next && at > from && next.at < to && !toneIn(at, next.at)) {
+      longest = Math.max(longest, next.at - at);
+    }
+  });
+  return longest;
+}
+
+// The tab sounds on through the longest gap at a slow speed too, for as long as the tones'
+// spacing asks; a wake for the level lasts little longer than the browser takes to hear it;
+// and once the phrase's last gap is over and the program waits for a key, the context rests
+// for good.
+test('the tab sounds on through the gaps at a slow speed, waking no more than it must', async () => {
+  const cases = [
+    { phrase: 'i e', speedKey: '3', tones: 3, gap: [1, 2], after: 2 },
+    { phrase: 'ee', speedKey: '6', tones: 2, gap: [0, 1], after: 1 },
+  ];
+  for (const { phrase, speedKey, tones: count, gap, after } of cases) {
+    const browser = await openBrowser();
+    try {
+      await browser.context.addInitScript(tapOutput);
+      const page = await openEdition(browser, 'hi');
+      await putFiles(page, { 'messaggi.1': phrase + '\r\n' });
+      await toThePhrase(page);
+      const { tones, states } = await sendAndWatch(page, speedKey, count, 7000);
+      const what = `"${phrase}" at speed ${speedKey}`;
+      tones.forEach((tone, i) => assert.equal(tone.start, tone.scheduled, `${what}: tone ${i}`));
+      const [first, second] = gap.map((i) => tones[i]);
+      const from = first.due + first.length * 1000;
+      const rest = longestRest(states, from, second.due);
+      assert.ok(rest < HoldMs, `${what}: the longest rest in the gap: ${rest.toFixed(0)} ms`);
+      const run = longestRun(states, tones, tones[0].due, Infinity);
+      assert.ok(run > 0 && run < WakeMs, `${what}: the longest wake for the level: ${run} ms`);
+      const last = tones.at(-1);
+      const end = last.due + last.length * 1000;
+      assert.equal(states.at(-1).state, 'suspended', `${what}: the context rests after it`);
+      const wakesAfter = wakesBetween(states, end, Infinity);
+      assert.ok(wakesAfter <= after, `${what}: wakes after the last tone: ${wakesAfter}`);
+      assert.deepEqual(browser.problems, [], 'the browser console');
+    } finally {
+      await browser.close();
+    }
   }
 });
 
