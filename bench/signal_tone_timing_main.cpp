@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     // A tone still sounding when the window closed is not judged.
     std::string output = program->output();
     auto due = dueTones(output);
+    const std::size_t scheduled = due.size();
     std::erase_if(due,
                   [&](const DueTone& t) { return t.dueNs + t.lengthNs + 100'000'000 > closing; });
     auto heard = recorder.hear(due);
@@ -159,6 +160,20 @@ int main(int argc, char** argv) {
             : output.substr(dry + 8, output.find_first_of(" \n", dry + 8) - dry - 8).c_str());
     std::printf("  of them after a rest: %zu, startMs min %.2f max %.2f\n", afterRest.size(),
                 percentile(afterRest, 0), percentile(afterRest, 1));
+    // Where a sound stops, a tone is heard to end: before a pause, and after the phrase's last
+    // tone (unless the window closed on a later one). Other tones run on into the next.
+    std::vector<double> ends;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const bool last = i + 1 == heard.size();
+        if (heard[i].found &&
+            (last ? due.size() == scheduled : heard[i + 1].found && !heard[i + 1].joined)) {
+            ends.push_back(heard[i].endMs);
+        }
+    }
+    if (!ends.empty()) {
+        std::printf("  sounds' ends: %zu, endMs after the due end min %.2f max %.2f\n", ends.size(),
+                    percentile(ends, 0), percentile(ends, 1));
+    }
     // The due times themselves, from the program: a whole number of ticks apart when the
     // tones are stamped with their ticks.
     constexpr double TickNs = 1e9 * trainer::PitUnitsPerTick / trainer::PitUnitsPerSecond;

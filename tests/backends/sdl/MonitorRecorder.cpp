@@ -22,7 +22,11 @@ std::int64_t monotonicNs() {
 // Half the program's square-wave amplitude (0.2 of full scale) on 16-bit samples.
 constexpr int LoudLevel = 3276;
 // Quiet for this long, and a tone has ended.
-constexpr std::int64_t EndingQuiet = MonitorRecorder::Rate * 3 / 1000;
+constexpr std::int64_t EndingQuiet = Recording::Rate * 3 / 1000;
+// Quiet for less than this between two tones, and the second goes on from the first: there
+// is no first sound of it to hear. A wave crossing zero is quiet for a fraction of this (a
+// sine of the course's for a third of it); the shortest pause the program makes is a tick.
+constexpr std::int64_t PauseQuiet = Recording::Rate / 1000;
 
 } // namespace
 
@@ -69,7 +73,7 @@ void MonitorRecorder::readLoop(int fd) {
         std::size_t bytes = carried + static_cast<std::size_t>(got);
         std::lock_guard lock(mutex_);
         for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-            samples_.push_back(
+            recording_.samples.push_back(
                 static_cast<std::int16_t>(static_cast<unsigned char>(buffer[i]) |
                                           static_cast<unsigned char>(buffer[i + 1]) << 8));
         }
@@ -77,24 +81,29 @@ void MonitorRecorder::readLoop(int fd) {
         if (carried) {
             buffer[0] = buffer[bytes - 1];
         }
-        reads_.push_back({static_cast<std::int64_t>(samples_.size()), at});
+        recording_.reads.push_back({static_cast<std::int64_t>(recording_.samples.size()), at});
     }
     close(fd);
 }
 
 std::size_t MonitorRecorder::samples() const {
     std::lock_guard lock(mutex_);
-    return samples_.size();
+    return recording_.samples.size();
 }
 
-std::int64_t MonitorRecorder::timeOfNs(std::int64_t sample) const {
+std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) const {
+    std::lock_guard lock(mutex_);
+    return recording_.hear(tones);
+}
+
+std::int64_t Recording::timeOfNs(std::int64_t sample) const {
     // Every read within a second of the sample bounds its time from above; the tightest bound
     // is the read that came soonest.
     constexpr std::int64_t Around = Rate;
     std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    auto first = std::lower_bound(reads_.begin(), reads_.end(), sample - Around,
+    auto first = std::lower_bound(reads.begin(), reads.end(), sample - Around,
                                   [](const Read& r, std::int64_t s) { return r.endSample < s; });
-    for (auto r = first; r != reads_.end() && r->endSample <= sample + Around; ++r) {
+    for (auto r = first; r != reads.end() && r->endSample <= sample + Around; ++r) {
         if (r->endSample > sample) {
             best = std::min(best, r->atNs - (r->endSample - sample) * 1'000'000'000 / Rate);
         }
@@ -102,15 +111,14 @@ std::int64_t MonitorRecorder::timeOfNs(std::int64_t sample) const {
     return best;
 }
 
-bool MonitorRecorder::loud(std::int64_t sample) const {
-    return std::abs(samples_[static_cast<std::size_t>(sample)]) >= LoudLevel;
+bool Recording::loud(std::int64_t sample) const {
+    return std::abs(samples[static_cast<std::size_t>(sample)]) >= LoudLevel;
 }
 
-std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) const {
-    std::lock_guard lock(mutex_);
+std::vector<HeardTone> Recording::hear(const std::vector<DueTone>& tones) const {
     std::vector<HeardTone> heard;
-    auto total = static_cast<std::int64_t>(samples_.size());
-    if (reads_.empty()) {
+    auto total = static_cast<std::int64_t>(samples.size());
+    if (reads.empty()) {
         return std::vector<HeardTone>(tones.size());
     }
     // Sample times rise with the samples, so the first sample of a time is found by bisection.
@@ -126,19 +134,28 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
         }
         return low;
     };
+    auto quietBefore = [&](std::int64_t sample) {
+        std::int64_t quiet = 0;
+        while (quiet < PauseQuiet && sample - quiet > 0 && !loud(sample - quiet - 1)) {
+            ++quiet;
+        }
+        return quiet;
+    };
     std::int64_t searchFrom = 0;
+    bool heardBefore = false;
     for (const DueTone& tone : tones) {
         HeardTone result;
         std::int64_t k = std::max(searchFrom, sampleAt(tone.dueNs));
-        result.joined = k == searchFrom && k < total && loud(k);
         std::int64_t searchEnd = std::min(total, sampleAt(tone.dueNs + 500'000'000));
         while (k < searchEnd && !loud(k)) {
             ++k;
         }
         if (k < searchEnd) {
             result.found = true;
+            result.joined = heardBefore && quietBefore(k) < PauseQuiet;
+            heardBefore = true;
             result.startMs = (timeOfNs(k) - tone.dueNs) / 1e6;
-            std::int64_t expectedEnd = k + tone.lengthNs * Rate / 1'000'000'000;
+            std::int64_t expectedEnd = k + (tone.lengthNs * Rate + 500'000'000) / 1'000'000'000;
             std::int64_t last = k, quiet = 0, longest = 0;
             // Past its length a tone may run into the next one, queued behind it.
             std::int64_t scanEnd = std::min(total, expectedEnd + Rate / 500);
@@ -154,6 +171,7 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
                 }
             }
             result.lengthMs = (last + 1 - k) * 1000.0 / Rate;
+            result.endMs = (timeOfNs(last + 1) - tone.dueNs - tone.lengthNs) / 1e6;
             result.longestGapMs = longest * 1000.0 / Rate;
             searchFrom = std::min(last + 1, expectedEnd);
         }

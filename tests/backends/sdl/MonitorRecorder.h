@@ -25,13 +25,30 @@ struct HeardTone {
     bool joined = false;     // sounding on from the tone before it: where it began cannot be heard
     double startMs = 0;      // first loud sample after the tone was due
     double lengthMs = 0;     // to the last loud sample before the sound stops
+    double endMs = 0;        // the end of that sample after the tone's due end
     double longestGapMs = 0; // the longest quiet run inside the tone: a hole
 };
 
-// The sound of a PulseServer's null sink as parec records it from the monitor, each chunk
-// read stamped with the machine's monotonic clock. A sample is put at the earliest time the
-// reads around it allow (a read can come late, never early), so the times are those at
-// which the server passed the sound on.
+// Sound recorded from a sink's monitor: its samples, and for each read the sample count it
+// ended at and when it came, on the machine's monotonic clock. A sample is put at the
+// earliest time the reads around it allow (a read can come late, never early), so the times
+// are those at which the server passed the sound on.
+struct Recording {
+    static constexpr int Rate = 48000;
+    struct Read {
+        std::int64_t endSample;
+        std::int64_t atNs;
+    };
+    std::vector<std::int16_t> samples;
+    std::vector<Read> reads;
+
+    // Each due tone as heard; one that never sounded is not found.
+    std::vector<HeardTone> hear(const std::vector<DueTone>& tones) const;
+    std::int64_t timeOfNs(std::int64_t sample) const;
+    bool loud(std::int64_t sample) const;
+};
+
+// The sound of a PulseServer's null sink as parec records it from the monitor.
 class MonitorRecorder {
   public:
     explicit MonitorRecorder(const PulseServer& server);
@@ -45,22 +62,15 @@ class MonitorRecorder {
     // Each due tone as heard; one that never sounded is not found.
     std::vector<HeardTone> hear(const std::vector<DueTone>& tones) const;
 
-    static constexpr int Rate = 48000;
+    static constexpr int Rate = Recording::Rate;
 
   private:
-    struct Read {
-        std::int64_t endSample;
-        std::int64_t atNs;
-    };
     void readLoop(int fd);
-    std::int64_t timeOfNs(std::int64_t sample) const;
-    bool loud(std::int64_t sample) const;
 
     std::unique_ptr<ChildProcess> parec_;
     std::thread reader_;
     mutable std::mutex mutex_;
-    std::vector<std::int16_t> samples_;
-    std::vector<Read> reads_;
+    Recording recording_;
 };
 
 // The rhythm as heard: for each two tones one after the other, both heard and neither joined,
