@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace trainer {
@@ -19,6 +20,22 @@ bool haveDisplaySession() {
     // desktop to open a window on. An explicitly chosen SDL video driver is respected.
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
            std::getenv("SDL_VIDEODRIVER");
+}
+
+// When the session's display does not answer, SDL falls back to a driver that draws nowhere:
+// the program would run with a window no one sees and no one can close.
+bool drawsNowhere() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !std::getenv("SDL_VIDEODRIVER") && driver &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string sessionDisplay() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (!display) {
+        display = std::getenv("DISPLAY");
+    }
+    return display ? display : "";
 }
 
 } // namespace
@@ -32,6 +49,13 @@ SdlPlatform::Subsystems::Subsystems(const ScreenProfile& profile) {
         throw NoDisplay(commandName(profile) +
                         ": no display found (no X or Wayland session); use signalscript to run "
                         "the trainer without a display");
+    }
+    if (drawsNowhere()) {
+        SDL_Quit();
+        throw NoDisplay(commandName(profile) + ": no display found (the display " +
+                        sessionDisplay() +
+                        " does not answer); use signalscript to run the trainer without a "
+                        "display");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -290,22 +291,49 @@ TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgram) {
     EXPECT_NE(probe->output().find("frames "), std::string::npos) << "ended through its loop";
 }
 
+// An X display number no server listens on: SDL cannot reach it and would fall back to
+// drawing nowhere.
+std::string silentDisplay() {
+    int number = 900;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+        ++number;
+    }
+    return ":" + std::to_string(number);
+}
+
 TEST(SdlNoDisplayTest, WithoutADisplayTheProgramsSayHowToRunHeadless) {
-    for (const char* program : {SIGNALHI_PATH, SIGNALLO_PATH}) {
-        std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
-                              program + " 2>&1 >/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_TRUE(pipe);
-        std::string errors;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            errors += buffer;
+    struct Session {
+        std::string environment;
+        bool onlyOurs; // with a silent X display, SDL's Wayland attempt may say why it failed
+    };
+    const Session sessions[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", true},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + silentDisplay() + " ", false},
+    };
+    for (const Session& session : sessions) {
+        for (const char* program : {SIGNALHI_PATH, SIGNALLO_PATH}) {
+            SCOPED_TRACE(session.environment + program);
+            // A program that cannot reach its display must not run on unseen.
+            std::string command =
+                "timeout 20 " + session.environment + program + " 2>&1 >/dev/null";
+            FILE* pipe = popen(command.c_str(), "r");
+            ASSERT_TRUE(pipe);
+            std::string errors;
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe)) {
+                errors += buffer;
+            }
+            int status = pclose(pipe);
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            const auto lines = std::count(errors.begin(), errors.end(), '\n');
+            if (session.onlyOurs) {
+                EXPECT_EQ(lines, 1) << errors;
+            }
+            const std::string last =
+                errors.substr(errors.rfind('\n', errors.size() >= 2 ? errors.size() - 2 : 0) + 1);
+            EXPECT_NE(last.find("no display"), std::string::npos) << errors;
+            EXPECT_NE(last.find("signalscript"), std::string::npos) << errors;
         }
-        int status = pclose(pipe);
-        EXPECT_EQ(WEXITSTATUS(status), 1) << program;
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-        EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
-        EXPECT_NE(errors.find("signalscript"), std::string::npos) << errors;
     }
 }
 
