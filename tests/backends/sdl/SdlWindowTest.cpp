@@ -295,10 +295,15 @@ TEST_F(SdlWindowTest, ClosingTheWindowEndsTheProgram) {
 // drawing nowhere.
 std::string silentDisplay() {
     int number = 900;
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) {
+    auto named = [](char first, int number) {
+        std::string name(1, first);
+        name += std::to_string(number);
+        return name;
+    };
+    while (std::filesystem::exists(std::filesystem::path("/tmp/.X11-unix") / named('X', number))) {
         ++number;
     }
-    return ":" + std::to_string(number);
+    return named(':', number);
 }
 
 TEST(SdlNoDisplayTest, WithoutADisplayTheProgramsSayHowToRunHeadless) {
