@@ -137,6 +137,17 @@ VirtualDisplay::VirtualDisplay() {
     close(pipeEnds[0]);
     if (!number.empty()) {
         number_ = std::stoi(number);
+        awaitClients();
+    }
+}
+
+// The server gives its number once it listens. Yet now and then a program started at once
+// found no display there, while the display answered a test's client a moment later: before
+// any program is started on it, a client of the same X libraries has reached it.
+void VirtualDisplay::awaitClients() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!run("xdotool getdisplaygeometry") && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

@@ -33,6 +33,8 @@ class VirtualDisplay {
     bool closeWindow(const std::string& window) const;
 
   private:
+    void awaitClients() const;
+
     int number_ = -1;
     std::unique_ptr<ChildProcess> server_;
 };
