@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
     context2d: null,
     keys: [],
     wake: null, // ends the program's sleep early when a key arrives
-    sleepEnds: Infinity, // the program's sleep's end on the page's clock; none: it waits for a key
+    timedSleep: false, // the program sleeps to a moment; not while it waits for a key alone
     audio: null,
     audioOffset: 0, // audio clock seconds minus program clock seconds
     lastToneEnd: -Infinity, // on the audio clock
@@ -297,7 +297,7 @@ mergeInto(LibraryManager.library, {
       if (
         SignalBrowser.resting &&
         performance.now() < SignalBrowser.presenceUntil &&
-        SignalBrowser.sleepEnds !== Infinity
+        SignalBrowser.timedSleep
       ) {
         SignalBrowser.wakeFromRest();
       }
@@ -415,11 +415,11 @@ mergeInto(LibraryManager.library, {
       var done = function () {
         clearTimeout(timer);
         SignalBrowser.wake = null;
-        SignalBrowser.sleepEnds = Infinity;
+        SignalBrowser.timedSleep = false;
         wakeUp();
       };
       SignalBrowser.wake = done;
-      SignalBrowser.sleepEnds = performance.now() + milliseconds;
+      SignalBrowser.timedSleep = milliseconds !== Infinity;
       if (milliseconds !== Infinity) {
         timer = setTimeout(done, milliseconds);
       }

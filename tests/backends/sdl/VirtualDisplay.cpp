@@ -146,7 +146,7 @@ VirtualDisplay::VirtualDisplay() {
 // any program is started on it, a client of the same X libraries has reached it.
 void VirtualDisplay::awaitClients() const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!run("xdotool getdisplaygeometry") && std::chrono::steady_clock::now() < until) {
+    while (!answers() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -161,6 +161,10 @@ std::vector<std::string> VirtualDisplay::environment() const {
 
 std::optional<std::string> VirtualDisplay::run(const std::string& command) const {
     return outputOf("DISPLAY=" + name() + " " + command + " 2>/dev/null");
+}
+
+bool VirtualDisplay::answers() const {
+    return run("xdotool getdisplaygeometry").has_value();
 }
 
 std::optional<std::string> VirtualDisplay::findWindow(const std::string& title,

@@ -29,6 +29,8 @@ class VirtualDisplay {
     // The window with exactly this title, waiting up to the limit for it to appear.
     std::optional<std::string> findWindow(const std::string& title,
                                           std::chrono::milliseconds limit) const;
+    // Whether an X client of the same libraries as the programs' reaches the display.
+    bool answers() const;
     // Asks the window to close, as a window manager's close button does.
     bool closeWindow(const std::string& window) const;
 

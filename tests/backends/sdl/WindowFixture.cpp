@@ -50,11 +50,10 @@ std::string WindowFixture::window(const std::string& title) {
         // There is no window manager: give the window the keyboard as one would.
         display->run("xdotool windowfocus --sync " + *found);
     } else {
-        // A program that cannot reach the display goes on without one (SDL falls back to
-        // drawing off screen): whether the display itself still answers tells the two apart.
+        // A program that cannot reach the display says so and ends: whether the display
+        // itself answers tells a fault of the display from one of the program's.
         std::cerr << "no window \"" << title << "\" on " << display->name() << ", which "
-                  << (display->run("xdotool getdisplaygeometry") ? "answers" : "does not answer")
-                  << "\n";
+                  << (display->answers() ? "answers" : "does not answer") << "\n";
     }
     return found.value_or("");
 }
