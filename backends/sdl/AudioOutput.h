@@ -12,10 +12,11 @@ class SampleSource {
     virtual ~SampleSource() = default;
     // Fills `frames` mono samples, the first of which sounds `ahead` after now.
     virtual void fill(float* out, int frames, PitTime ahead) = 0;
-    // For an output that places the sound itself: fills `frames` mono samples, the first of
-    // which is due `dueAhead` after now (before now when negative), one frame apart, and
-    // sounds `latency` after it is due.
-    virtual void fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) = 0;
+    // For an output that places the sound itself: fills `frames` mono samples, one frame
+    // apart, the first of which is due at `dueUsec` on the machine's monotonic clock and sounds
+    // `latency` after it is due. A moment, not a span from now: the feeding thread may be held
+    // up at any point, and where a frame lies must not depend on when it is drawn.
+    virtual void fillDue(float* out, int frames, long long dueUsec, PitTime latency) = 0;
     // Called on the output's own thread before it feeds the sound.
     virtual void onFeedingThread() {}
     // How far past now the sound is settled and may be drawn already; none while all is quiet.

@@ -285,7 +285,7 @@ void PulseOutput::writeSettled() {
         until = std::max(
             until, std::min(ahead, timeline_.frameHeardFrom(now + settledUsec + latencyUsec_)));
     }
-    draw(now, until);
+    draw(until);
     sounding_ = source_.settledAhead().has_value();
     if (!sounding_) {
         fillWithSilence(std::max(filled_, ahead)); // until then each draw follows on
@@ -311,14 +311,13 @@ void PulseOutput::skipTo(std::int64_t frame) {
 
 // Draws the frames up to `until` and writes them in whole milliseconds; the rest of a
 // millisecond waits for the next draw.
-void PulseOutput::draw(long long now, std::int64_t until) {
+void PulseOutput::draw(std::int64_t until) {
     const PitTime latency = latencyUsec_ * PitUnitsPerSecond / 1'000'000;
     while (next_ < until) {
         const auto frames = static_cast<int>(std::min<std::int64_t>(until - next_, ChunkFrames));
         const std::size_t from = pending_.size();
         pending_.resize(from + frames);
-        const long long dueUsec = timeline_.heardAt(next_) - latencyUsec_ - now;
-        source_.fillDue(pending_.data() + from, frames, dueUsec * PitUnitsPerSecond / 1'000'000,
+        source_.fillDue(pending_.data() + from, frames, timeline_.heardAt(next_) - latencyUsec_,
                         latency);
         next_ += frames;
         writePending();

@@ -82,7 +82,7 @@ class PulseOutput final : public AudioOutput {
     void writeSettled();
     std::int64_t firstWritable(long long now) const;
     void skipTo(std::int64_t frame);
-    void draw(long long now, std::int64_t until);
+    void draw(std::int64_t until);
     void writePending();
     void fillWithSilence(std::int64_t until);
     void writeAt(std::int64_t frame, const float* samples, int frames);

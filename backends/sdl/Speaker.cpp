@@ -165,8 +165,8 @@ void Speaker::fill(float* out, int frames, PitTime ahead) {
     synth_->render(out, frames, start, now + ahead - start);
 }
 
-void Speaker::fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) {
-    synth_->render(out, frames, clock_.now() + dueAhead, latency);
+void Speaker::fillDue(float* out, int frames, long long dueUsec, PitTime latency) {
+    synth_->render(out, frames, clock_.atMonotonicUsec(dueUsec), latency);
 }
 
 std::optional<PitTime> Speaker::settledAhead() const {

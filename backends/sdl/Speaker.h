@@ -57,7 +57,7 @@ class Speaker final : private SampleSource {
     void play(PitTime until);
     void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
-    void fillDue(float* out, int frames, PitTime dueAhead, PitTime latency) override;
+    void fillDue(float* out, int frames, long long dueUsec, PitTime latency) override;
     void onFeedingThread() override { raisePriority(); }
     std::optional<PitTime> settledAhead() const override;
     void raisePriority();

@@ -13,9 +13,14 @@ class SteadyPitClock {
   public:
     PitTime now() const {
         using namespace std::chrono;
-        auto ns = duration_cast<nanoseconds>(steady_clock::now() - start_).count();
-        return ns / NsPerSecond * PitUnitsPerSecond +
-               ns % NsPerSecond * PitUnitsPerSecond / NsPerSecond;
+        return sinceStart(duration_cast<nanoseconds>(steady_clock::now() - start_).count());
+    }
+
+    // A moment given on CLOCK_MONOTONIC in microseconds, as the sound server's client counts.
+    PitTime atMonotonicUsec(long long usec) const {
+        using namespace std::chrono;
+        return sinceStart(usec * 1000 -
+                          duration_cast<nanoseconds>(start_.time_since_epoch()).count());
     }
 
     // Sleeps until now() reaches the moment, on the machine's absolute clock: no rounding to
@@ -41,6 +46,11 @@ class SteadyPitClock {
 
   private:
     static constexpr std::int64_t NsPerSecond = 1'000'000'000;
+
+    static PitTime sinceStart(std::int64_t ns) {
+        return ns / NsPerSecond * PitUnitsPerSecond +
+               ns % NsPerSecond * PitUnitsPerSecond / NsPerSecond;
+    }
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
