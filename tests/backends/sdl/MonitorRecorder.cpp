@@ -27,6 +27,8 @@ constexpr std::int64_t EndingQuiet = Recording::Rate * 3 / 1000;
 // is no first sound of it to hear. A wave crossing zero is quiet for a fraction of this (a
 // sine of the course's for a third of it); the shortest pause the program makes is a tick.
 constexpr std::int64_t PauseQuiet = Recording::Rate / 1000;
+// No sink's clock runs further off the machine's.
+constexpr double MostSkew = 1e-3;
 
 } // namespace
 
@@ -96,19 +98,36 @@ std::vector<HeardTone> MonitorRecorder::hear(const std::vector<DueTone>& tones) 
     return recording_.hear(tones);
 }
 
-std::int64_t Recording::timeOfNs(std::int64_t sample) const {
-    // Every read within a second of the sample bounds its time from above; the tightest bound
-    // is the read that came soonest.
-    constexpr std::int64_t Around = Rate;
-    std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    auto first = std::lower_bound(reads.begin(), reads.end(), sample - Around,
-                                  [](const Read& r, std::int64_t s) { return r.endSample < s; });
-    for (auto r = first; r != reads.end() && r->endSample <= sample + Around; ++r) {
-        if (r->endSample > sample) {
-            best = std::min(best, r->atNs - (r->endSample - sample) * 1'000'000'000 / Rate);
+std::int64_t Recording::SampleClock::timeOfNs(std::int64_t sample) const {
+    return std::llround(firstNs + nsPerSample * static_cast<double>(sample));
+}
+
+Recording::SampleClock Recording::clock() const {
+    SampleClock clock;
+    const auto lateness = [&](const Read& read) {
+        return static_cast<double>(read.atNs) -
+               clock.nsPerSample * static_cast<double>(read.endSample);
+    };
+    const auto soonest = [&](auto from, auto to) {
+        return *std::min_element(
+            from, to, [&](const Read& a, const Read& b) { return lateness(a) < lateness(b); });
+    };
+    const auto third = static_cast<std::ptrdiff_t>(reads.size() / 3);
+    if (third > 0) {
+        const Read first = soonest(reads.begin(), reads.begin() + third);
+        const Read last = soonest(reads.end() - third, reads.end());
+        if (last.endSample - first.endSample >= Rate) {
+            const double nominal = clock.nsPerSample;
+            clock.nsPerSample =
+                std::clamp(static_cast<double>(last.atNs - first.atNs) /
+                               static_cast<double>(last.endSample - first.endSample),
+                           nominal * (1 - MostSkew), nominal * (1 + MostSkew));
         }
     }
-    return best;
+    if (!reads.empty()) {
+        clock.firstNs = lateness(soonest(reads.begin(), reads.end()));
+    }
+    return clock;
 }
 
 bool Recording::loud(std::int64_t sample) const {
@@ -121,6 +140,8 @@ std::vector<HeardTone> Recording::hear(const std::vector<DueTone>& tones) const 
     if (reads.empty()) {
         return std::vector<HeardTone>(tones.size());
     }
+    const SampleClock sampleClock = clock();
+    const auto timeOfNs = [&](std::int64_t sample) { return sampleClock.timeOfNs(sample); };
     // Sample times rise with the samples, so the first sample of a time is found by bisection.
     auto sampleAt = [&](std::int64_t ns) {
         std::int64_t low = 0, high = total;

@@ -30,21 +30,30 @@ struct HeardTone {
 };
 
 // Sound recorded from a sink's monitor: its samples, and for each read the sample count it
-// ended at and when it came, on the machine's monotonic clock. A sample is put at the
-// earliest time the reads around it allow (a read can come late, never early), so the times
-// are those at which the server passed the sound on.
+// ended at and when it came, on the machine's monotonic clock. The sink passes its samples on
+// at its own steady rate, so they are put on one line for the whole recording: its slope that
+// rate, from the soonest read of the first third to the soonest of the last, and the line as
+// early as the reads allow (a read can come late, never early). The times are those at which
+// the server passed the sound on. Put by the reads within a second of each alone, the samples
+// moved with how soon the server happened to hand each stretch on: tones whole ticks apart
+// on the sink came up to 0.17 ms off.
 struct Recording {
     static constexpr int Rate = 48000;
     struct Read {
         std::int64_t endSample;
         std::int64_t atNs;
     };
+    struct SampleClock {
+        double firstNs = 0;
+        double nsPerSample = 1e9 / Rate;
+        std::int64_t timeOfNs(std::int64_t sample) const;
+    };
     std::vector<std::int16_t> samples;
     std::vector<Read> reads;
 
     // Each due tone as heard; one that never sounded is not found.
     std::vector<HeardTone> hear(const std::vector<DueTone>& tones) const;
-    std::int64_t timeOfNs(std::int64_t sample) const;
+    SampleClock clock() const;
     bool loud(std::int64_t sample) const;
 };
 
@@ -75,9 +84,7 @@ class MonitorRecorder {
 
 // The rhythm as heard: for each two tones one after the other, both heard and neither joined,
 // how far the time between their first sounds lies from a whole number of clock ticks, in
-// ms. The times are those of the machine's clock, as the reads place the samples; counted in
-// samples instead, the spans would carry the sink's own rate (a null sink's runs some
-// hundred ppm off the machine's clock).
+// ms, on the machine's clock as the recording's line puts the samples.
 std::vector<double> tickRhythmErrorsMs(const std::vector<DueTone>& due,
                                        const std::vector<HeardTone>& heard);
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace trainer::testing {
@@ -14,15 +16,22 @@ constexpr std::int64_t TickNs = 1'000'000'000LL * PitUnitsPerTick / PitUnitsPerS
 constexpr std::int64_t HeardAfterNs = 8'000'000;
 constexpr std::int64_t StartNs = 1'000'000'000;
 
+// How a sink passes its samples on: its clock's rate off the machine's, and how late the read
+// that ends at a sample comes.
+struct Sink {
+    double skew = 0;
+    std::function<std::int64_t(std::int64_t endSample)> lateNs = [](std::int64_t) { return 0; };
+};
+
 // A phrase of dots (2 ticks) and dashes (7 ticks) `gapTicks` apart, sounded as the sink passes
 // it on: a 1 kHz square wave of the program's level whose edges take a few samples, each tone
-// heard HeardAfterNs after it is due, read in steps of 10 ms that come exactly on time.
+// heard HeardAfterNs after it is due, read in steps of 10 ms (by default exactly on time).
 struct Phrase {
     std::vector<DueTone> due;
     Recording recording;
 };
 
-Phrase phrase(int tones, int gapTicks) {
+Phrase phrase(int tones, int gapTicks, const Sink& sink = {}) {
     Phrase phrase;
     std::int64_t dueNs = StartNs + 100'000'000;
     for (int i = 0; i < tones; ++i) {
@@ -30,8 +39,9 @@ Phrase phrase(int tones, int gapTicks) {
         phrase.due.push_back({dueNs, length});
         dueNs += length + gapTicks * TickNs;
     }
-    const auto sampleOf = [](std::int64_t ns) {
-        return (ns - StartNs) * Recording::Rate / 1'000'000'000;
+    const double nsPerSample = 1e9 / Recording::Rate / (1 + sink.skew);
+    const auto sampleOf = [&](std::int64_t ns) {
+        return static_cast<std::int64_t>(static_cast<double>(ns - StartNs) / nsPerSample);
     };
     const std::int64_t total = sampleOf(dueNs + 200'000'000);
     phrase.recording.samples.assign(static_cast<std::size_t>(total), 0);
@@ -50,7 +60,9 @@ Phrase phrase(int tones, int gapTicks) {
         }
     }
     for (std::int64_t end = 480; end <= total; end += 480) {
-        phrase.recording.reads.push_back({end, StartNs + end * 1'000'000'000 / Recording::Rate});
+        phrase.recording.reads.push_back(
+            {end,
+             StartNs + std::llround(static_cast<double>(end) * nsPerSample) + sink.lateNs(end)});
     }
     return phrase;
 }
@@ -82,6 +94,30 @@ TEST(MonitorRecorderTest, TonesBackToBackAreOneSoundWithOneFirstSound) {
         EXPECT_TRUE(heard[i].found);
         EXPECT_TRUE(heard[i].joined);
         EXPECT_LT(heard[i].longestGapMs, 0.1);
+    }
+}
+
+// The server hands some stretches of the monitor on later than others, for seconds at a time,
+// as when a stream comes or goes, and the sink's own clock runs a little fast. Tones whole
+// ticks apart on the machine's clock are heard so, to a sample or two.
+TEST(MonitorRecorderTest, TheRhythmIsHeardOnTheSinksClockHoweverLateTheReadsCome) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::int64_t> jitter(0, 60'000);
+    constexpr std::int64_t StretchFloorNs[] = {0, 150'000};
+    Sink sink{.skew = 20e-6, .lateNs = [&](std::int64_t endSample) {
+                  const auto stretch = endSample / (Recording::Rate * 3) % 2;
+                  return StretchFloorNs[stretch] + jitter(random);
+              }};
+    Phrase late = phrase(48, 1, sink);
+    auto heard = late.recording.hear(late.due);
+    ASSERT_EQ(heard.size(), late.due.size());
+    const auto errors = tickRhythmErrorsMs(late.due, heard);
+    ASSERT_EQ(errors.size(), late.due.size() - 1);
+    // A tone's first loud sample may come a sample after its start, its edge still rising.
+    constexpr double SampleMs = 1000.0 / Recording::Rate;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_LE(errors[i], 2 * SampleMs) << "span " << i;
+        EXPECT_NEAR(heard[i].startMs, HeardAfterNs / 1e6, 2 * SampleMs) << "tone " << i;
     }
 }
 
