@@ -218,9 +218,10 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
         << "every tone heard, none joined to the one before";
     ASSERT_FALSE(afterRest.empty());
     // A tone's edge falls on a whole sample, so two onsets can lie a sample (0.02 ms) off
-    // their span; following the sink's clock scatters them by a few hundredths more. A tone
-    // stamped when the thread got to it is off by its wake-up, every one of them: in three
-    // runs with the load here, spans of 0.04 to 0.71 ms, on average 0.15 to 0.43 ms.
+    // their span; following the sink's clock scatters them by a few hundredths more: in 50
+    // runs here, 0.000 to 0.050 ms. A tone stamped when the thread got to it is off by its
+    // wake-up, every one of them: in three runs with the load here, spans of 0.04 to 0.71 ms,
+    // on average 0.15 to 0.43 ms.
     double sum = 0;
     for (std::size_t i = 0; i < running.size(); ++i) {
         RecordProperty("span" + std::to_string(i) + "OffMs", std::to_string(running[i]));
@@ -229,9 +230,10 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     }
     EXPECT_LE(sum / static_cast<double>(running.size()), 0.05) << "the spans' mean";
     // A new stream's first tone is placed once the server has reported on the stream a few
-    // times; on these two busy processors that came too late for it once in five runs, by
-    // 0.68 ms. A stream placed by the first report the server made of it put such spans up
-    // to 0.3 ms off.
+    // times: in 50 runs here 0.000 to 0.066 ms off, but in two of them the stream was placed
+    // too late for the letter's first tone, which lost 2.5 and 2.6 ms of its start (the
+    // speaker's own count of how late each tone began says as much). A stream placed by the
+    // first report the server made of it put such spans up to 0.3 ms off.
     for (std::size_t i = 0; i < afterRest.size(); ++i) {
         RecordProperty("afterRest" + std::to_string(i) + "OffMs", std::to_string(afterRest[i]));
         EXPECT_LE(afterRest[i], 1.0) << "span " << i << " from a new stream's first tone";
