@@ -25,10 +25,12 @@ struct ScreenProfile {
     bool backgroundTones;
     float defaultAspect; // circle aspect when a step gives none
     int initialColour;   // text/drawing colour right after the screen mode is set
-    // From a tone's due time to its sound through a sound server. The course's sine tones may
-    // be ended at any moment (a key let go), so they are written only as they come due, and
-    // the program's sound thread needs more room to be late in.
-    int soundLatencyMs = 10;
+    // From a tone's due time to its sound through a sound server. The first tone after a rest
+    // starts a new stream, which takes a few milliseconds to be placed on the sink's clock; the
+    // rest is the room the tone has to be written in. The course's sine tones may be ended at
+    // any moment (a key let go), so they are written only as they come due, and the program's
+    // sound thread needs more room to be late in.
+    int soundLatencyMs = 11;
 };
 
 } // namespace trainer

@@ -199,11 +199,7 @@ bool PulseOutput::start() {
             return false;
         }
     }
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        return false;
-    }
-    askTiming();
-    return true;
+    return pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 
 void PulseOutput::stop() {
@@ -437,10 +433,16 @@ void PulseOutput::onContextState(pa_context* context, void* self) {
     }
 }
 
+// A new stream is asked for its reports as soon as it is ready, here on the loop's thread: the
+// tone it starts for is due already, and the program's thread, which waits for the stream, may
+// be slow to wake on a busy machine.
 void PulseOutput::onStreamState(pa_stream* stream, void* self) {
     auto* output = static_cast<PulseOutput*>(self);
     pa_threaded_mainloop_signal(output->loop_, 0);
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        output->askTiming();
+    } else if (!PA_STREAM_IS_GOOD(state)) {
         output->source_.outputLost();
     }
 }

@@ -65,7 +65,7 @@ class PulseOutput final : public AudioOutput {
     static constexpr unsigned long long ConnectTimeoutUsec = 1'000'000;
     static constexpr unsigned long long TimingEveryUsec = 250'000;
     // A new stream is asked again this soon, until the sink has read from it.
-    static constexpr unsigned long long StartingTimingUsec = 1'000;
+    static constexpr unsigned long long StartingTimingUsec = 250;
     static constexpr int StartingReports = 3;
     static constexpr int BurstReports = 3;
     static constexpr const char* NoAnswer = "the PulseAudio server does not answer";
