@@ -232,8 +232,9 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     // A new stream's first tone is placed once the server has reported on the stream a few
     // times: in 50 runs here 0.000 to 0.066 ms off, but in two of them the stream was placed
     // too late for the letter's first tone, which lost 2.5 and 2.6 ms of its start (the
-    // speaker's own count of how late each tone began says as much). A stream placed by the
-    // first report the server made of it put such spans up to 0.3 ms off.
+    // speaker's own count of how late each tone began says as much). The tone has more room
+    // since. A stream placed by the first report the server made of it put such spans up to
+    // 0.3 ms off.
     for (std::size_t i = 0; i < afterRest.size(); ++i) {
         RecordProperty("afterRest" + std::to_string(i) + "OffMs", std::to_string(afterRest[i]));
         EXPECT_LE(afterRest[i], 1.0) << "span " << i << " from a new stream's first tone";
