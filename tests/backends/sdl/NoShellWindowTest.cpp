@@ -25,8 +25,20 @@ TEST_F(NoShellWindowTest, EveryMenuEntryInTheWindowStartsNoOtherProcess) {
     }
     const auto trace = directory / "trace";
     // The leak checker of a sanitized build cannot work under a tracer.
-    auto program = start({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f",
-                          "-e", "trace=process", "-o", trace.string(), SIGNALHI_PATH});
+    auto startTraced = [&] {
+        return start({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-e",
+                      "trace=process", "-o", trace.string(), SIGNALHI_PATH});
+    };
+    auto program = startTraced();
+    // Now and then the traced program found no display on a test server that other clients
+    // reached at the same moment (cause not found; never seen untraced), and said so and
+    // ended. What this test judges is the processes started, so such a start is tried once
+    // more, and counted.
+    if (window("SIGNALHI").empty() && !program->running() &&
+        program->errors().find("no display found") != std::string::npos) {
+        RecordProperty("startedAgain", program->errors());
+        program = startTraced();
+    }
     ASSERT_FALSE(window("SIGNALHI").empty()) << program->errors();
     step("space");
     step("3");
