@@ -34,12 +34,14 @@ TEST_F(NoShellWindowTest, EveryMenuEntryInTheWindowStartsNoOtherProcess) {
     // reached at the same moment (cause not found; never seen untraced), and said so and
     // ended. What this test judges is the processes started, so such a start is tried once
     // more, and counted.
-    if (window("SIGNALHI").empty() && !program->running() &&
+    std::string id = window("SIGNALHI");
+    if (id.empty() && !program->running() &&
         program->errors().find("no display found") != std::string::npos) {
         RecordProperty("startedAgain", program->errors());
         program = startTraced();
+        id = window("SIGNALHI");
     }
-    ASSERT_FALSE(window("SIGNALHI").empty()) << program->errors();
+    ASSERT_FALSE(id.empty()) << program->errors();
     step("space");
     step("3");
     step("Return Return 9 Return Return"); // speed 9, so that a phrase is quickly sent
