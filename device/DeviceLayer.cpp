@@ -337,6 +337,10 @@ void DeviceLayer::endToneAt(PitTime at) {
     s.platform.endToneAt(at);
 }
 
+void DeviceLayer::expectTone(PitTime at) {
+    unguarded().platform.expectTone(at);
+}
+
 const ToneLog& DeviceLayer::toneLog() const {
     return view().tones;
 }

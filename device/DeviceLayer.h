@@ -97,6 +97,9 @@ class DeviceLayer {
     void scheduleTone(const ToneRecord& tone);
     // The latest tone ends at `at` instead, when that is sooner (the platform's endToneAt).
     void endToneAt(PitTime at);
+    // The next tone is likely due at `at` (the platform's expectTone). No step boundary: a
+    // hint changes nothing the program sees.
+    void expectTone(PitTime at);
 
     // --- Keyboard ----------------------------------------------------------------------
     std::string pollKey(); // "", one character, or "\0" + scan code; never waits

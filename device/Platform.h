@@ -41,6 +41,10 @@ class Platform {
 
     // A tone has been put on the speaker's schedule (its start may lie in the future).
     virtual void scheduleTone(const ToneRecord& tone) = 0;
+    // The next tone is likely to be scheduled for `at`: a backend whose sound output rests
+    // between tones may make it ready by then. A hint only: the program runs the same
+    // whatever a backend does with it.
+    virtual void expectTone(PitTime at) { static_cast<void>(at); }
     // The latest sine tone scheduled ends at `at` instead (when that is sooner), falling over
     // its edge up to then: a tone held for as long as a key is.
     virtual void endToneAt(PitTime at) = 0;

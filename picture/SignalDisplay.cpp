@@ -13,12 +13,11 @@ constexpr Point LampTopLeft{95, 1};
 constexpr Point LampBottomRight{545, 349};
 constexpr int LampLit = 14;
 
-// Lit for one hold, then dark for one more.
-void showLamp(Trainer& trainer, SignalWait hold) {
-    for (int colour = LampLit; colour >= 0; colour -= LampLit) {
-        trainer.device.setGraphicsViewport(LampTopLeft, LampBottomRight, colour);
-        SignalTiming::wait(trainer, hold);
-    }
+// Lit for one hold, then dark: the caller waits out one more hold in the dark.
+void lightLamp(Trainer& trainer, SignalWait hold) {
+    trainer.device.setGraphicsViewport(LampTopLeft, LampBottomRight, LampLit);
+    SignalTiming::wait(trainer, hold);
+    trainer.device.setGraphicsViewport(LampTopLeft, LampBottomRight, 0);
 }
 
 void raise(Trainer& trainer, ArmSide side) {
@@ -35,28 +34,27 @@ void lower(Trainer& trainer, ArmSide side) {
 
 void SignalDisplay::showDot(Trainer& trainer) {
     if (trainer.night()) {
-        showLamp(trainer, SignalWait::DotHold);
-        SignalTiming::playTone(trainer, SignalKind::Dot);
+        lightLamp(trainer, SignalWait::DotHold);
+        SignalTiming::holdThenTone(trainer, SignalWait::DotHold, SignalKind::Dot);
         return;
     }
     raise(trainer, ArmSide::Left);
-    SignalTiming::wait(trainer, SignalWait::DotHold);
-    SignalTiming::playTone(trainer, SignalKind::Dot);
+    SignalTiming::holdThenTone(trainer, SignalWait::DotHold, SignalKind::Dot);
     lower(trainer, ArmSide::Left);
     SignalTiming::wait(trainer, SignalWait::Recovery);
 }
 
 void SignalDisplay::showDash(Trainer& trainer) {
     if (trainer.night()) {
-        showLamp(trainer, SignalWait::DashHold); // a dash by night is silent
+        lightLamp(trainer, SignalWait::DashHold);
+        SignalTiming::wait(trainer, SignalWait::DashHold); // a dash by night is silent
         return;
     }
     ScenePicture::eraseArm(trainer, ArmSide::Left, ArmPose::Down);
     ScenePicture::eraseArm(trainer, ArmSide::Right, ArmPose::Down);
     ScenePicture::drawArm(trainer, ArmSide::Left, ArmPose::Up);
     ScenePicture::drawArm(trainer, ArmSide::Right, ArmPose::Up);
-    SignalTiming::wait(trainer, SignalWait::DashHold);
-    SignalTiming::playTone(trainer, SignalKind::Dash);
+    SignalTiming::holdThenTone(trainer, SignalWait::DashHold, SignalKind::Dash);
     ScenePicture::eraseArm(trainer, ArmSide::Left, ArmPose::Up);
     ScenePicture::eraseArm(trainer, ArmSide::Right, ArmPose::Up);
     ScenePicture::drawArm(trainer, ArmSide::Left, ArmPose::Down);

@@ -59,4 +59,13 @@ void SignalTiming::playTone(Trainer& trainer, SignalKind kind) {
     }
 }
 
+void SignalTiming::holdThenTone(Trainer& trainer, SignalWait hold, SignalKind kind) {
+    if (trainer.settings.soundOn()) {
+        DeviceLayer& device = trainer.device;
+        device.expectTone(device.now() + secondsToPit(duration(trainer, hold)));
+    }
+    wait(trainer, hold);
+    playTone(trainer, kind);
+}
+
 } // namespace trainer

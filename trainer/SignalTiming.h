@@ -14,6 +14,9 @@ namespace SignalTiming {
 float duration(const Trainer& trainer, SignalWait wait);
 void wait(Trainer& trainer, SignalWait wait);
 void playTone(Trainer& trainer, SignalKind kind);
+// Waits out a hold and then plays the signal's tone; the device learns ahead when that tone
+// is due.
+void holdThenTone(Trainer& trainer, SignalWait hold, SignalKind kind);
 
 } // namespace SignalTiming
 

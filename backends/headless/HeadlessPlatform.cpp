@@ -92,6 +92,12 @@ void HeadlessPlatform::endToneAt(PitTime at) {
     }
 }
 
+void HeadlessPlatform::expectTone(PitTime at) {
+    if (onToneExpected) {
+        onToneExpected(at);
+    }
+}
+
 std::int64_t HeadlessPlatform::localTime() {
     return calendarStart + now() / PitUnitsPerSecond;
 }

@@ -33,6 +33,7 @@ class HeadlessPlatform : public Platform {
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
     void endToneAt(PitTime at) override;
+    void expectTone(PitTime at) override;
     // The calendar moves with the program's clock from calendarStart, so that a run is the
     // same on any day.
     std::int64_t localTime() override;
@@ -53,7 +54,8 @@ class HeadlessPlatform : public Platform {
 
     // Called with every tone the program puts on the speaker's schedule, as it does.
     std::function<void(const ToneRecord&)> onTone;
-    std::function<void(PitTime)> onToneEnd; // the latest tone cut short to end then
+    std::function<void(PitTime)> onToneEnd;      // the latest tone cut short to end then
+    std::function<void(PitTime)> onToneExpected; // the program expects its next tone then
 
     // Moves the virtual clock forward by itself, as time passing outside the program.
     void advance(PitTime by);

@@ -166,6 +166,12 @@ void SdlPlatform::scheduleTone(const ToneRecord& tone) {
     }
 }
 
+void SdlPlatform::expectTone(PitTime at) {
+    if (speaker_) {
+        speaker_->expectToneAt(at);
+    }
+}
+
 void SdlPlatform::endToneAt(PitTime at) {
     if (speaker_) {
         speaker_->endToneAt(at);
@@ -187,6 +193,7 @@ SdlMeasurements SdlPlatform::measurements() const {
         result.audioRate = speaker_->sampleRate();
         result.audioOutput = speaker_->outputName();
         result.audioStarts = speaker_->starts();
+        result.audioStartTimes = speaker_->startTimes();
         result.audioDryRuns = speaker_->dryRuns();
         result.audioReconnects = speaker_->reconnects();
     }

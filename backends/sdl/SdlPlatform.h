@@ -37,6 +37,7 @@ struct SdlMeasurements {
     int audioRate = 0;
     std::string audioOutput;                         // the sound server or SDL driver
     int audioStarts = 0;                             // times the output was started
+    std::vector<PitTime> audioStartTimes;            // when, the first of them
     int audioDryRuns = 0;                            // times it ran dry while playing
     int audioReconnects = 0;                         // to a sound server that had gone away
     std::vector<ToneRecord> tones;                   // each tone as scheduled
@@ -59,6 +60,7 @@ class SdlPlatform final : public Platform {
     void sleepUntilDue(PitTime due, PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
+    void expectTone(PitTime at) override;
     void endToneAt(PitTime at) override;
     bool quitRequested() override;
 

@@ -75,6 +75,7 @@ void Speaker::prepare(int sampleRate, PitTime latency) {
 }
 
 void Speaker::schedule(const ToneRecord& tone) {
+    expectedAt_.reset();
     synth_->schedule(tone);
     reconnectIfLost(clock_.now());
     play(tone.endsAt());
@@ -84,12 +85,19 @@ void Speaker::schedule(const ToneRecord& tone) {
 }
 
 void Speaker::play(PitTime until) {
-    idleFrom_ = std::max(idleFrom_, until + IdleAfter);
+    runUntil(until + IdleAfter);
+}
+
+void Speaker::runUntil(PitTime idleFrom) {
+    idleFrom_ = std::max(idleFrom_, idleFrom);
     if (!running_ && output_) {
         restart_ = true;
         fills_ = 0;
         running_ = output_->start();
         starts_ += running_;
+        if (running_ && startTimes_.size() < StartTimesKept) {
+            startTimes_.push_back(clock_.now());
+        }
     }
 }
 
@@ -120,6 +128,7 @@ void Speaker::reconnectIfLost(PitTime now) {
 void Speaker::restIfIdle(PitTime now) {
     lookedAt_ = now;
     reconnectIfLost(now);
+    readyForExpectedTone(now);
     // Until the output plays (a device has asked again after its first chunk, a stream is
     // placed on the sink's clock) a stream rested then could be slow to start the next time.
     if (running_ && now >= idleFrom_ && outputPlays()) {
@@ -128,8 +137,15 @@ void Speaker::restIfIdle(PitTime now) {
     }
 }
 
+void Speaker::readyForExpectedTone(PitTime now) {
+    if (expectedAt_ && now >= *expectedAt_ - ReadyAhead) {
+        runUntil(*expectedAt_ + ExpectedToneWait);
+        expectedAt_.reset();
+    }
+}
+
 PitTime Speaker::nextErrandAt() const {
-    PitTime at = NoErrand;
+    PitTime at = expectedAt_ ? *expectedAt_ - ReadyAhead : NoErrand;
     if (throughServer_ && (!output_ || output_->lost())) {
         at = nextReconnect_;
     }

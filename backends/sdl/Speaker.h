@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace trainer {
 
@@ -26,6 +28,10 @@ class Speaker final : private SampleSource {
     Speaker& operator=(const Speaker&) = delete;
 
     void schedule(const ToneRecord& tone);
+    // The next tone is likely due at `at`: an output that rests then starts ReadyAhead
+    // before it, so that it plays by then rather than race the tone, and rests again when
+    // none has come by ExpectedToneWait after `at`.
+    void expectToneAt(PitTime at) { expectedAt_ = at; }
     void endToneAt(PitTime at) { synth_->endToneAt(at); }
     // Rests the output when nothing has been due for a while, and connects anew to a sound
     // server that went away; called whenever the program wakes. A server that goes away
@@ -40,11 +46,17 @@ class Speaker final : private SampleSource {
     int sampleRate() const { return output_ ? output_->sampleRate() : 0; }
     const char* outputName() const { return output_ ? output_->name() : ""; }
     bool hasOutput() const { return output_ != nullptr; }
-    int starts() const { return starts_; }         // how often the output was started
+    int starts() const { return starts_; } // how often the output was started
+    const std::vector<PitTime>& startTimes() const { return startTimes_; } // the first ones
     int dryRuns() const { return dryRuns_; }       // how often the output ran dry while playing
     int reconnects() const { return reconnects_; } // to a sound server that had gone away
 
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
+    // A new stream is placed on the sink's clock within a few milliseconds, or tens of them on
+    // a busy machine.
+    static constexpr PitTime ReadyAhead = PitUnitsPerSecond * 3 / 20;
+    static constexpr PitTime ExpectedToneWait = PitUnitsPerSecond / 2;
+    static constexpr std::size_t StartTimesKept = 4096;
     static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
     static constexpr PitTime AskSilentServerEvery = 30 * PitUnitsPerSecond;
     // A stream not yet asked for its second chunk is looked at again this soon.
@@ -55,6 +67,8 @@ class Speaker final : private SampleSource {
     Speaker(const SteadyPitClock& clock, PitTime serverLatency);
     void prepare(int sampleRate, PitTime latency);
     void play(PitTime until);
+    void runUntil(PitTime idleFrom);
+    void readyForExpectedTone(PitTime now);
     void reconnectIfLost(PitTime now);
     void fill(float* out, int frames, PitTime ahead) override;
     void fillDue(float* out, int frames, long long dueUsec, PitTime latency) override;
@@ -80,7 +94,9 @@ class Speaker final : private SampleSource {
     bool running_ = false;
     PitTime idleFrom_ = 0;
     int starts_ = 0;
-    bool throughServer_ = false; // through a PulseAudio server, which can be connected anew
+    std::vector<PitTime> startTimes_;
+    std::optional<PitTime> expectedAt_; // the next tone, as the program expects it
+    bool throughServer_ = false;        // through a PulseAudio server, which can be connected anew
     PitTime nextReconnect_ = 0;
     PitTime lookedAt_ = 0; // the last call of restIfIdle
     int reconnects_ = 0;

@@ -140,6 +140,41 @@ TEST_P(SignalsInBothEditions, ADayDotIsHeldThenTonedThenRecovered) {
     EXPECT_EQ(tones.size(), 2u);
 }
 
+// The device is told ahead when each tone is due, so that a sound output that rests can be
+// ready for it; a signal without a tone (a dash by night, or with the sound off) tells it
+// nothing.
+TEST(SignalsAhead, EachToneIsExpectedWhenItComes) {
+    const struct {
+        const char* dayNight;
+        float sound;
+        void (*signal)(Trainer&);
+        std::size_t tones;
+    } rows[] = {
+        {"d", 1, &SignalDisplay::showDot, 1}, {"d", 1, &SignalDisplay::showDash, 1},
+        {"n", 1, &SignalDisplay::showDot, 1}, {"n", 1, &SignalDisplay::showDash, 0},
+        {"d", 0, &SignalDisplay::showDot, 0}, {"n", 0, &SignalDisplay::showDot, 0},
+    };
+    for (const auto& r : rows) {
+        Stage s;
+        s.trainer.settings.dayNight = r.dayNight;
+        s.trainer.settings.sound = r.sound;
+        std::vector<std::pair<PitTime, PitTime>> expected; // when told, and the time told
+        s.machine.platform.onToneExpected = [&](PitTime at) {
+            expected.push_back({s.machine.platform.now(), at});
+        };
+        r.signal(s.trainer);
+        const auto& tones = s.machine.device.toneLog();
+        ASSERT_EQ(tones.size(), r.tones) << r.dayNight << " " << r.sound;
+        ASSERT_EQ(expected.size(), r.tones) << r.dayNight << " " << r.sound;
+        if (r.tones == 1) {
+            // Told at the start of the hold that ends in the tone, to within a tick of it.
+            EXPECT_GE(tones[0].startsAt - expected[0].first, secondsToPit(1.6)) << r.dayNight;
+            EXPECT_NEAR(pitToSeconds(tones[0].startsAt), pitToSeconds(expected[0].second), 0.06)
+                << r.dayNight;
+        }
+    }
+}
+
 // ---- Night -------------------------------------------------------------------------------
 
 struct LampSample {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace trainer::testing {
@@ -28,6 +30,29 @@ const std::chrono::milliseconds RestAtTheMenu = wallTime(Speaker::IdleAfter) + C
 // rests once IdleAfter has passed without a tone.
 const std::chrono::milliseconds RestAfterARestart =
     wallTime(Speaker::ReconnectEvery + Speaker::IdleAfter) + CheckSlack;
+// A tone that comes this long or longer after the end of the one before finds the stream
+// rested: it is the first tone of a new stream.
+constexpr std::int64_t RestNs = Speaker::IdleAfter * 1'000'000'000 / PitUnitsPerSecond;
+
+bool startsAStream(const std::vector<DueTone>& due, std::size_t i) {
+    return i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs >= RestNs;
+}
+
+// When the program started its stream, each time, on the machine's monotonic clock.
+std::vector<std::int64_t> streamStarts(const std::string& probeOutput) {
+    std::vector<std::int64_t> starts;
+    std::istringstream lines(probeOutput);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string label;
+        std::int64_t ns = 0;
+        if (words >> label >> ns && label == "audioStartNs") {
+            starts.push_back(ns);
+        }
+    }
+    return starts;
+}
 
 class PulseSpeakerTest : public WindowFixture {
   protected:
@@ -175,6 +200,21 @@ TEST_F(PulseSpeakerTest, ThePhrasesTonesSoundOnTimeWholeAndWithAConstantLatency)
         latest = std::max(latest, tone.startMs);
     }
     EXPECT_LT(latest - earliest, 0.5) << "from " << earliest << " to " << latest << " ms";
+    // A letter's stream is started in the wait before its first tone, a tick or two ahead of
+    // it, so that the tone does not race the stream's start: a stream started by the tone
+    // itself was placed on the sink's clock 1 to 5 ms later, and on a busy machine that now
+    // and then cut the tone's start.
+    const std::vector<std::int64_t> starts = streamStarts(output);
+    for (std::size_t i = 1; i < due.size(); ++i) {
+        if (!startsAStream(due, i)) {
+            continue;
+        }
+        auto after = std::upper_bound(starts.begin(), starts.end(), due[i].dueNs + 100'000'000);
+        ASSERT_NE(after, starts.begin()) << "no stream started for tone " << i << "\n" << output;
+        const double aheadMs = static_cast<double>(due[i].dueNs - *std::prev(after)) / 1e6;
+        RecordProperty("tone" + std::to_string(i) + "StreamAheadMs", std::to_string(aheadMs));
+        EXPECT_GE(aheadMs, 20) << "the stream for tone " << i << ", the first of its letter";
+    }
 }
 
 // The program's thread may wake late for a tick, more so on a busy machine; the tones are
@@ -201,17 +241,13 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
     auto due = dueTones(output);
     ASSERT_EQ(due.size(), 12u) << output; // h h h
     auto heard = recorder.hear(due);
-    constexpr std::int64_t RestNs = Speaker::IdleAfter * 1'000'000'000 / PitUnitsPerSecond;
-    auto startsAStream = [&](std::size_t i) {
-        return i == 0 || due[i].dueNs - due[i - 1].dueNs - due[i - 1].lengthNs >= RestNs;
-    };
     // The first letter is the speaker's first sound after start-up, while it still learns
     // the sink's rate; its spans are left out.
     constexpr std::size_t FirstLetterTones = 4;
     std::vector<double> running, afterRest;
     for (std::size_t i = FirstLetterTones + 1; i < due.size(); ++i) {
         auto span = tickRhythmErrorsMs({due[i - 1], due[i]}, {heard[i - 1], heard[i]});
-        auto& errors = startsAStream(i - 1) || startsAStream(i) ? afterRest : running;
+        auto& errors = startsAStream(due, i - 1) || startsAStream(due, i) ? afterRest : running;
         errors.insert(errors.end(), span.begin(), span.end());
     }
     ASSERT_EQ(running.size() + afterRest.size(), 7u)
@@ -229,12 +265,11 @@ TEST_F(PulseSpeakerTest, OnABusyMachineTheTonesSoundWholeTicksApart) {
         sum += running[i];
     }
     EXPECT_LE(sum / static_cast<double>(running.size()), 0.05) << "the spans' mean";
-    // A new stream's first tone is placed once the server has reported on the stream a few
-    // times: in 50 runs here 0.000 to 0.066 ms off, but in two of them the stream was placed
-    // too late for the letter's first tone, which lost 2.5 and 2.6 ms of its start (the
-    // speaker's own count of how late each tone began says as much). The tone has more room
-    // since. A stream placed by the first report the server made of it put such spans up to
-    // 0.3 ms off.
+    // A new stream is placed once the server has reported on it a few times: in 50 runs here
+    // 0.000 to 0.066 ms off. Started by the letter's first tone itself, the stream was twice
+    // in those runs placed too late for it, and the tone lost 2.5 and 2.6 ms of its start;
+    // it is started ahead of the tone since. A stream placed by the first report the server
+    // made of it put such spans up to 0.3 ms off.
     for (std::size_t i = 0; i < afterRest.size(); ++i) {
         RecordProperty("afterRest" + std::to_string(i) + "OffMs", std::to_string(afterRest[i]));
         EXPECT_LE(afterRest[i], 1.0) << "span " << i << " from a new stream's first tone";

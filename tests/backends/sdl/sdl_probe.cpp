@@ -142,6 +142,9 @@ void printMeasurements(const SdlMeasurements& m) {
                     static_cast<long long>(zero.count() + ns(tone.startsAt)),
                     static_cast<long long>(ns(tone.length())), tone.hertz);
     }
+    for (PitTime start : m.audioStartTimes) {
+        std::printf("audioStartNs %lld\n", static_cast<long long>(zero.count() + ns(start)));
+    }
     printEdgeLags(m);
     printWakesAndPuts(m);
     std::fflush(stdout);
