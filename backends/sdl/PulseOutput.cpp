@@ -160,6 +160,7 @@ bool PulseOutput::openStream(const Deadline& deadline, std::string& whyNot) {
         whyNot = pa_strerror(pa_context_errno(context_));
         return false;
     }
+    openedUsec_ = static_cast<long long>(pa_rtclock_now());
     pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
     const auto bytes = [](int frames) { return static_cast<uint32_t>(frames * sizeof(float)); };
@@ -393,7 +394,9 @@ void PulseOutput::onTiming(pa_stream* stream, int success, void* self) {
 void PulseOutput::take(const pa_timing_info& timing) {
     source_.onFeedingThread();
     if (timing.read_index_corrupt || (!timeline_.known() && timing.read_index <= 0)) {
-        wakeIn(StartingTimingUsec);
+        const bool soon =
+            static_cast<long long>(pa_rtclock_now()) - openedUsec_ < StartingSoonForUsec;
+        wakeIn(soon ? StartingTimingUsec : StartingLateTimingUsec);
         return;
     }
     timeval wall{};

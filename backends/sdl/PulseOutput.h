@@ -64,8 +64,12 @@ class PulseOutput final : public AudioOutput {
     static constexpr int ChunkFrames = 80 * GridFrames;
     static constexpr unsigned long long ConnectTimeoutUsec = 1'000'000;
     static constexpr unsigned long long TimingEveryUsec = 250'000;
-    // A new stream is asked again this soon, until the sink has read from it.
+    // A new stream is asked again this soon until the sink has read from it, for as long as
+    // a tone due as it started could still be placed in time; from then on less often: an
+    // idle sink may read from a new stream only after hundreds of milliseconds.
     static constexpr unsigned long long StartingTimingUsec = 250;
+    static constexpr long long StartingSoonForUsec = 10'000;
+    static constexpr unsigned long long StartingLateTimingUsec = 2'000;
     static constexpr int StartingReports = 3;
     static constexpr int BurstReports = 3;
     static constexpr const char* NoAnswer = "the PulseAudio server does not answer";
@@ -109,6 +113,7 @@ class PulseOutput final : public AudioOutput {
     pa_operation* timing_ = nullptr; // the report asked for, until it comes
     long long sinkAheadUsec_ = 0;    // how far ahead of its sound the sink reads, at most
     long long latencyUsec_ = targetUsec_;
+    long long openedUsec_ = 0;   // when the stream was made
     std::int64_t next_ = 0;      // the next frame to draw
     std::int64_t written_ = 0;   // the end of the last write: what the server holds ends there
     std::int64_t filled_ = 0;    // silence is written up to here

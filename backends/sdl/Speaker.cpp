@@ -145,7 +145,7 @@ void Speaker::readyForExpectedTone(PitTime now) {
 }
 
 PitTime Speaker::nextErrandAt() const {
-    PitTime at = expectedAt_ ? *expectedAt_ - ReadyAhead : NoErrand;
+    PitTime at = NoErrand;
     if (throughServer_ && (!output_ || output_->lost())) {
         at = nextReconnect_;
     }

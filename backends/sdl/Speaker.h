@@ -28,9 +28,10 @@ class Speaker final : private SampleSource {
     Speaker& operator=(const Speaker&) = delete;
 
     void schedule(const ToneRecord& tone);
-    // The next tone is likely due at `at`: an output that rests then starts ReadyAhead
-    // before it, so that it plays by then rather than race the tone, and rests again when
-    // none has come by ExpectedToneWait after `at`.
+    // The next tone is likely due at `at`: an output that rests then starts at the program's
+    // first wake from ReadyAhead before it (the wait before a signal's tone wakes two ticks
+    // ahead of it), so that it plays by then rather than race the tone, and rests again when
+    // none has come by ExpectedToneWait after `at`. The program does not wake for it alone.
     void expectToneAt(PitTime at) { expectedAt_ = at; }
     void endToneAt(PitTime at) { synth_->endToneAt(at); }
     // Rests the output when nothing has been due for a while, and connects anew to a sound
@@ -54,7 +55,7 @@ class Speaker final : private SampleSource {
     static constexpr PitTime IdleAfter = 2 * PitUnitsPerSecond;
     // A new stream is placed on the sink's clock within a few milliseconds, or tens of them on
     // a busy machine.
-    static constexpr PitTime ReadyAhead = PitUnitsPerSecond * 3 / 20;
+    static constexpr PitTime ReadyAhead = PitUnitsPerSecond / 5;
     static constexpr PitTime ExpectedToneWait = PitUnitsPerSecond / 2;
     static constexpr std::size_t StartTimesKept = 4096;
     static constexpr PitTime ReconnectEvery = 2 * PitUnitsPerSecond;
