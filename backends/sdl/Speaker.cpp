@@ -137,11 +137,16 @@ void Speaker::restIfIdle(PitTime now) {
     }
 }
 
+// A wait cut short (a hot key leaving the signal) leaves its tone expected: once that tone
+// could no longer come, the expectation is dropped rather than start a stream for nothing.
 void Speaker::readyForExpectedTone(PitTime now) {
-    if (expectedAt_ && now >= *expectedAt_ - ReadyAhead) {
-        runUntil(*expectedAt_ + ExpectedToneWait);
-        expectedAt_.reset();
+    if (!expectedAt_ || now < *expectedAt_ - ReadyAhead) {
+        return;
     }
+    if (now < *expectedAt_ + ExpectedToneWait) {
+        runUntil(*expectedAt_ + ExpectedToneWait);
+    }
+    expectedAt_.reset();
 }
 
 PitTime Speaker::nextErrandAt() const {
