@@ -231,6 +231,71 @@ test('the tab sounds on through the gaps at a slow speed, waking no more than it
   }
 });
 
+const restsBetween = (states, from, to) =>
+  states.filter(({ at, state }) => state === 'suspended' && at > from && at < to).length;
+
+// The program tells the page when its next tone is due: a context that would rest only a
+// little before it runs on into it, and one that rests for a tone that a key then keeps from
+// coming does not run on for long.
+test('the context runs on into a tone that comes soon, and rests before one far off', async () => {
+  const cases = [
+    { speedKey: '8', rests: 0 }, // the dots 0.69 s apart
+    { speedKey: '6', rests: 2 }, // 1.92 s apart
+  ];
+  for (const { speedKey, rests } of cases) {
+    const browser = await openBrowser();
+    try {
+      await browser.context.addInitScript(tapOutput);
+      const page = await openEdition(browser, 'hi');
+      await putFiles(page, { 'messaggi.1': 's\r\n' });
+      await toThePhrase(page);
+      const { tones, states } = await sendAndWatch(page, speedKey, 3, 1000);
+      const what = `"s" at speed ${speedKey}`;
+      tones.forEach((tone, i) => assert.equal(tone.start, tone.scheduled, `${what}: tone ${i}`));
+      const between = restsBetween(states, tones[0].due, tones[2].due);
+      assert.equal(between, rests, `${what}: rests between the first dot and the last`);
+      assert.deepEqual(browser.problems, [], 'the browser console');
+    } finally {
+      await browser.close();
+    }
+  }
+
+  const browser = await openBrowser();
+  try {
+    await browser.context.addInitScript(tapOutput);
+    const page = await openEdition(browser, 'hi');
+    await putFiles(page, { 'messaggi.1': 's\r\n' });
+    await toThePhrase(page);
+    const before = await page.evaluate(watchSpeaker, LookSeconds);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('8');
+    await page.waitForFunction((count) => Module.signalTones.length > count, before, {
+      polling: 20,
+    });
+    // Inside the hold before the second dot: the phrase ends, and its dot never comes.
+    await page.waitForTimeout(200);
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(2500);
+    const { tones, states, now } = await page.evaluate(
+      (before) => ({
+        tones: Module.signalTones.slice(before),
+        states: window.signalStates.slice(),
+        now: performance.now(),
+      }),
+      before,
+    );
+    assert.equal(tones.length, 1, 'one dot before Esc');
+    const rested = states.at(-1);
+    assert.equal(rested.state, 'suspended', 'the context rests after Esc');
+    const after = rested.at - tones[0].due;
+    assert.ok(after < 1600, `it rests ${after.toFixed(0)} ms after the dot's start`);
+    assert.ok(now - rested.at > 500, 'and stays at rest');
+    assert.deepEqual(browser.problems, [], 'the browser console');
+  } finally {
+    await browser.close();
+  }
+});
+
 // The context takes this long to wake from every rest, as a slow sound device may.
 function slowWakes() {
   const resume = AudioContext.prototype.resume;
