@@ -15,8 +15,6 @@ void signal_show(const std::uint8_t* rgba, int width, int height, int x, int y, 
                  int areaHeight);
 // edgeMs 0: the speaker's square wave; else a sine whose edges rise and fall over edgeMs.
 void signal_tone(double startMs, double lengthMs, double hertz, double edgeMs);
-// The next tone is likely to start at this time of the program's clock.
-void signal_expect_tone(double atMs);
 void signal_end_tone(double atMs);
 void signal_ended();
 // The keys the program's wait takes (code TAB key lines), for the page's on-screen keys.

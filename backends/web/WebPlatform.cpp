@@ -77,10 +77,6 @@ void WebPlatform::scheduleTone(const ToneRecord& tone) {
                 tone.wave == ToneWave::Sine ? std::max(tone.edgeMilliseconds, 0.001f) : 0.0);
 }
 
-void WebPlatform::expectTone(PitTime at) {
-    signal_expect_tone(pitToMilliseconds(at));
-}
-
 void WebPlatform::endToneAt(PitTime at) {
     signal_end_tone(pitToMilliseconds(at));
 }

@@ -27,8 +27,6 @@ class WebPlatform final : public Platform {
     void sleepUntilDue(PitTime due, PitTime tickEnds) override;
     void present(const Framebuffer& screen) override;
     void scheduleTone(const ToneRecord& tone) override;
-    // The page's resting sound keeps running into a tone that comes soon.
-    void expectTone(PitTime at) override;
     void endToneAt(PitTime at) override;
     void offerKeys(const KeyOffer& offer) override;
 

@@ -54,16 +54,6 @@ mergeInto(LibraryManager.library, {
     PRESENCE_SPACINGS: 4,
     PRESENCE_LEAST_MS: 6000,
     presenceUntil: 0, // on the page's clock (performance.now)
-    // A context due to rest this little before a tone that the program expects runs on into it
-    // instead: a rest and a wake cost the browser some 20 ms of processor time, a running
-    // context about 3 % of a core, so the two come out about even at 0.6 s. At speed 8 the
-    // tones of a letter come that close; at speed 6 only a wake for the level at the end of a
-    // word gap does.
-    RUN_INTO_TONE_MS: 600,
-    // The program puts a tone on the clock once its thread gets there, a little after the
-    // tone's time: an expected tone this late is still to come.
-    TONE_LATE_MS: 100,
-    expectedToneAt: -Infinity, // on the page's clock
     presenceTimer: 0,
     presenceUp: false,
     lastToneStart: -Infinity, // on the page's clock
@@ -284,14 +274,6 @@ mergeInto(LibraryManager.library, {
         (endSeconds - audio.currentTime) * 1000 + (afterMs || SignalBrowser.REST_AFTER_MS);
       SignalBrowser.restTimer = setTimeout(function () {
         if (audio.state !== 'running') {
-          return;
-        }
-        var untilTone = SignalBrowser.expectedToneAt - performance.now();
-        if (untilTone > -SignalBrowser.TONE_LATE_MS && untilTone < SignalBrowser.RUN_INTO_TONE_MS) {
-          // The tone sets the rest after it; a tone that never comes (its wait cut short by a
-          // key) leaves the context to rest a while after its time.
-          var lateSeconds = (Math.max(0, untilTone) + SignalBrowser.TONE_LATE_MS) / 1000;
-          SignalBrowser.restWhenQuiet(audio.currentTime + lateSeconds);
           return;
         }
         SignalBrowser.resting = true;
@@ -549,11 +531,6 @@ mergeInto(LibraryManager.library, {
       oscillator.disconnect();
       envelope.disconnect();
     };
-  },
-
-  signal_expect_tone__deps: ['$SignalBrowser'],
-  signal_expect_tone: function (atMs) {
-    SignalBrowser.expectedToneAt = SignalBrowser.origin + atMs;
   },
 
   // The latest sine tone ends at a time of the program's clock, falling over its edge to it.
