@@ -263,7 +263,7 @@ async function floorShare() {
     await page.goto('about:blank');
     const loadedAt = performance.now();
     await page.evaluate(async () => {
-      window.idleAudio = new AudioContext({ latencyHint: 'playback' });
+      window.idleAudio = new AudioContext({ latencyHint: 'interactive' });
       await window.idleAudio.suspend();
     });
     await page.waitForTimeout(MenuSettleSeconds * 1000);

@@ -16,12 +16,9 @@ mergeInto(LibraryManager.library, {
     latestTone: null, // the latest sine tone, which a held key may end sooner
     observer: null, // the test build's hooks (test_hooks_pre.js): tones, pictures, speaker
 
-    // Time from a tone's request to the audio clock, beyond one step of the audio thread (the
-    // context's base latency: its clock moves in such steps as the page reads it): the wait of
-    // the program's thread before the tone is scheduled.
+    // Time from a tone's request to the audio clock: the wait of the program's thread before
+    // it is scheduled, and a render quantum or two of the audio thread working ahead.
     LEAD_SECONDS: 0.02,
-    // The step where a browser does not tell it: 512 frames at 44.1 kHz.
-    STEP_SECONDS: 0.0116,
     // An audio clock that has wandered this far from the program's is taken anew.
     DRIFT_SECONDS: 0.1,
     // Web Audio renders and plays silence for as long as its context runs, which costs a
@@ -165,11 +162,7 @@ mergeInto(LibraryManager.library, {
         if (!AudioContextType) {
           return;
         }
-        // A longer step of the audio thread and a longer output buffer (1024 frames and some
-        // 72 ms in Chromium, against 512 and 32 ms for 'interactive') cost the browser a third
-        // less for a running context and for each wake; a tone is heard some 50 ms later for
-        // it, about 0.1 s after it is due.
-        var audio = new AudioContextType({ latencyHint: 'playback' });
+        var audio = new AudioContextType({ latencyHint: 'interactive' });
         var smoothing = audio.createBiquadFilter();
         smoothing.type = 'lowpass'; // rounds each edge a little, so a tone does not click
         smoothing.frequency.value = 9000;
@@ -393,10 +386,8 @@ mergeInto(LibraryManager.library, {
 
     tieClocks: function () {
       var nowProgram = (performance.now() - SignalBrowser.origin) / 1000;
-      var audio = SignalBrowser.audio;
-      var step = audio.baseLatency || SignalBrowser.STEP_SECONDS;
       SignalBrowser.audioOffset =
-        audio.currentTime - nowProgram + step + SignalBrowser.LEAD_SECONDS;
+        SignalBrowser.audio.currentTime - nowProgram + SignalBrowser.LEAD_SECONDS;
     },
   },
 

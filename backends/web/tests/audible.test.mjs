@@ -13,20 +13,19 @@ const HoldMs = 2000; // how long Chromium holds a tab as sounding after its outp
 const WakeMs = 230;
 const Silence = 10 ** (-72.25 / 20); // the level under which Chromium counts an output silent
 const Inaudible = 10 ** (-60 / 20);
-const LookFrames = 1024; // what the analyser holds: a third of the shortest tone looked at
-const LookSeconds = LookFrames / 44100;
+const LookSeconds = 2048 / 44100; // what the analyser holds
 // Two letters a word gap apart, the longest gap of a phrase at speed 6.
 const Message = { 'messaggi.1': 'e e\r\n' };
 
 // Every node the page connects to the output also feeds an analyser: the test hears what
 // reaches the speaker, whatever the page's graph is.
-function tapOutput(lookFrames) {
+function tapOutput() {
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode) {
       if (!window.signalTap) {
         window.signalTap = target.context.createAnalyser();
-        window.signalTap.fftSize = lookFrames;
+        window.signalTap.fftSize = 2048;
       }
       connect.call(this, window.signalTap);
     }
@@ -63,19 +62,10 @@ function watchSpeaker(lookSeconds) {
       setTimeout(look, 120);
     }
   });
-  // The audio clock stands still while the context wakes and moves in steps of its base
-  // latency: the look waits on that clock itself, nearing it in short steps.
-  const lookAt = (audioSeconds) => {
-    const waitMs = (audioSeconds - context.currentTime) * 1000;
-    if (waitMs > 0) {
-      setTimeout(() => lookAt(audioSeconds), Math.min(waitMs, 5));
-    } else {
-      look();
-    }
-  };
   const tones = Module.signalTones;
   tones.push = (tone) => {
-    lookAt(tone.start + tone.length / 2 + lookSeconds / 2);
+    const middle = tone.start + tone.length / 2 + lookSeconds / 2;
+    setTimeout(look, Math.max(0, (middle - context.currentTime) * 1000));
     return Array.prototype.push.call(tones, tone);
   };
   return tones.length;
@@ -108,7 +98,7 @@ function longestRest(states, from, to) {
 test('the tab sounds on through the gaps of a phrase at speed 6, far below hearing', async () => {
   const browser = await openBrowser();
   try {
-    await browser.context.addInitScript(tapOutput, LookFrames);
+    await browser.context.addInitScript(tapOutput);
     const page = await openEdition(browser, 'hi');
     await putFiles(page, Message);
     await toThePhrase(page);
@@ -216,7 +206,7 @@ test('the tab sounds on through the gaps at a slow speed, waking no more than it
   for (const { phrase, speedKey, tones: count, gap, after } of cases) {
     const browser = await openBrowser();
     try {
-      await browser.context.addInitScript(tapOutput, LookFrames);
+      await browser.context.addInitScript(tapOutput);
       const page = await openEdition(browser, 'hi');
       await putFiles(page, { 'messaggi.1': phrase + '\r\n' });
       await toThePhrase(page);
